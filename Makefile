@@ -1,0 +1,30 @@
+# The two commands of the README: `make play` and `make test`.
+PREFIX ?= /usr/local
+
+.PHONY: play build test test-release test-asan bench install clean
+
+play: build
+	./build/release/talven
+
+build:
+	cmake --preset release >/dev/null
+	cmake --build --preset release
+
+test: test-release test-asan
+
+test-release: build
+	ctest --preset release
+
+test-asan:
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan
+	ctest --preset asan
+
+bench: build
+	./bench/run
+
+install: build
+	cmake --install build/release --prefix "$(PREFIX)"
+
+clean:
+	rm -rf build

@@ -1,0 +1,6 @@
+#include "game/talven.h"
+
+int main() {
+  talven::Main();
+  return 0;
+}

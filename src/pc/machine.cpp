@@ -1,0 +1,160 @@
+#include "pc/machine.h"
+
+#include <algorithm>
+
+#include "pc/font8x8.h"
+
+namespace pc {
+
+namespace {
+Machine the_machine;
+
+int CellOffset(int row, int col) { return (row * kColumns + col) * 2; }
+}  // namespace
+
+Machine& machine() { return the_machine; }
+
+void PowerOn(Host* host, uint8_t mode) {
+  Machine& m = the_machine;
+  const uint32_t count = m.power_on_count + 1;
+  m = Machine{};
+  m.power_on_count = count;
+  m.mode = mode == kModeMono80 ? kModeMono80 : kModeColour80;
+  m.host = host;
+  // Power-on screen: blanks in light grey on black on every page.
+  for (size_t i = 0; i < m.video.size(); i += 2) {
+    m.video[i] = ' ';
+    m.video[i + 1] = 0x07;
+  }
+}
+
+std::span<uint8_t, kPageBytes> Page(int page) {
+  Machine& m = the_machine;
+  if (m.mode == kModeMono80 || page < 0 || page >= kColourPages) page = 0;
+  return std::span<uint8_t, kPageBytes>(m.video.data() + page * kPageStride, kPageBytes);
+}
+
+VideoState GetVideoState() {
+  const Machine& m = the_machine;
+  return {m.mode, m.columns, m.active_page};
+}
+
+bool IsColourAdapter() { return the_machine.mode != kModeMono80; }
+
+void SetCursorPosition(int page, int row, int col) {
+  Machine& m = the_machine;
+  if (page < 0 || page >= kColourPages) return;
+  m.cursor[page].row = static_cast<uint8_t>(std::clamp(row, 0, kRows - 1));
+  m.cursor[page].col = static_cast<uint8_t>(std::clamp(col, 0, kColumns - 1));
+}
+
+Cursor GetCursorPosition(int page) {
+  if (page < 0 || page >= kColourPages) page = 0;
+  return the_machine.cursor[page];
+}
+
+void SetCursorVisible(bool visible) { the_machine.cursor_visible = visible; }
+bool CursorVisible() { return the_machine.cursor_visible; }
+
+void WriteCharAttr(int page, uint8_t ch, uint8_t attr, int count) {
+  const Cursor c = GetCursorPosition(page);
+  auto cells = Page(page);
+  int offset = CellOffset(c.row, c.col);
+  for (int i = 0; i < count && offset + 1 < kPageBytes; ++i, offset += 2) {
+    cells[offset] = ch;
+    cells[offset + 1] = attr;
+  }
+}
+
+void Teletype(uint8_t ch) {
+  Machine& m = the_machine;
+  const int page = m.active_page;
+  Cursor c = m.cursor[page];
+  auto cells = Page(page);
+  int row = c.row, col = c.col;
+  switch (ch) {
+    case 7:
+      Sound({880, 100000, true});
+      return;
+    case 8:
+      if (col > 0) --col;
+      break;
+    case 10:
+      ++row;
+      break;
+    case 13:
+      col = 0;
+      break;
+    default:
+      cells[CellOffset(row, col)] = ch;
+      if (++col >= kColumns) {
+        col = 0;
+        ++row;
+      }
+      break;
+  }
+  if (row >= kRows) {
+    // Scroll the page up one row; the new bottom row keeps the old bottom row's attribute.
+    const uint8_t attr = cells[CellOffset(kRows - 1, 0) + 1];
+    std::copy(cells.begin() + kColumns * 2, cells.end(), cells.begin());
+    for (int i = 0; i < kColumns; ++i) {
+      cells[CellOffset(kRows - 1, i)] = ' ';
+      cells[CellOffset(kRows - 1, i) + 1] = attr;
+    }
+    row = kRows - 1;
+  }
+  m.cursor[page] = {static_cast<uint8_t>(row), static_cast<uint8_t>(col)};
+}
+
+std::span<const uint8_t, 8> Glyph(uint8_t code) {
+  return std::span<const uint8_t, 8>(kFont8x8[code].data(), 8);
+}
+
+void WaitRetrace(uint64_t count) {
+  Machine& m = the_machine;
+  m.scan_lines += count;
+  if (m.scan_lines < m.next_frame_at) return;
+  const uint64_t frames = (m.scan_lines - m.next_frame_at) / m.scan_lines_per_frame + 1;
+  m.next_frame_at += frames * m.scan_lines_per_frame;
+  if (m.host) m.host->Frame();
+}
+
+void PushKey(Key key) { the_machine.keys.push_back(key); }
+
+bool KeyWaiting(Key* peek) {
+  Machine& m = the_machine;
+  if (m.keys.empty()) return false;
+  if (peek) *peek = m.keys.front();
+  return true;
+}
+
+Key ReadKeyEnhanced() {
+  Machine& m = the_machine;
+  while (m.keys.empty()) {
+    if (!m.host) throw PowerOff{0};
+    m.host->Present();
+    m.host->WaitForKey();
+  }
+  const Key k = m.keys.front();
+  m.keys.pop_front();
+  return k;
+}
+
+Key ReadKeyStandard() {
+  Key k = ReadKeyEnhanced();
+  if (k.ascii == kEnhancedMarker && k.scan != 0) k.ascii = 0;
+  return k;
+}
+
+bool MousePresent() { return false; }
+
+void Sound(const Tone& tone) {
+  if (the_machine.host) the_machine.host->Sound(tone);
+}
+
+DateTime Now() {
+  if (the_machine.host) return the_machine.host->Now();
+  return DateTime{};
+}
+
+}  // namespace pc

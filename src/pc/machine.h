@@ -1,0 +1,151 @@
+// The machine beneath the program: what the BIOS, the display adapter, the
+// keyboard, the speaker and the clock were to a PC program. Plain data and a few
+// services, no I/O of its own; a host is plugged in at power-on and is asked to
+// present the screen, wait for input, keep pace and sound tones.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <span>
+
+namespace pc {
+
+inline constexpr int kColumns = 80;
+inline constexpr int kRows = 25;
+inline constexpr int kPageCells = kColumns * kRows;  // 2,000 cells
+inline constexpr int kPageBytes = kPageCells * 2;    // 4,000 bytes
+inline constexpr int kPageStride = 4096;             // colour adapter page size
+inline constexpr int kColourPages = 8;
+
+inline constexpr uint8_t kModeColour80 = 3;
+inline constexpr uint8_t kModeMono80 = 7;
+
+// VGA text timing: 449 scan lines a frame, 31.469 kHz horizontal.
+inline constexpr uint32_t kVgaScanLinesPerFrame = 449;
+inline constexpr uint32_t kVgaScanLinesPerSecond = 31469;
+// CGA timing: 262 scan lines a frame at about 60 Hz.
+inline constexpr uint32_t kCgaScanLinesPerFrame = 262;
+inline constexpr uint32_t kCgaScanLinesPerSecond = 15700;
+
+// One key as the BIOS keyboard services deliver it.
+struct Key {
+  uint8_t ascii = 0;  // character code, 0 for keys without one
+  uint8_t scan = 0;   // scan code
+  friend bool operator==(const Key&, const Key&) = default;
+};
+
+// Keys of the separate cursor block arrive from an enhanced keyboard with
+// character code E0h; the standard read service turns that into 0.
+inline constexpr uint8_t kEnhancedMarker = 0xE0;
+
+// One entry of the speaker's queue. freq_hz 0 is a rest.
+struct Tone {
+  uint32_t freq_hz = 0;
+  uint32_t duration_us = 0;
+  bool melody_start = false;  // first note of a melody (hosts without a speaker ring once)
+  friend bool operator==(const Tone&, const Tone&) = default;
+};
+
+struct DateTime {
+  int year = 1980, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+// Thrown out of a wait when the host ends the run from outside the program
+// (end of input, a terminating signal). signal is 0 for end of input.
+struct PowerOff {
+  int signal = 0;
+};
+
+struct Cursor {
+  uint8_t row = 0;  // 0-based, as the BIOS counts
+  uint8_t col = 0;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Show video page 0 and the cursor as they stand now.
+  virtual void Present() = 0;
+  // Block until the key queue holds a key. May throw PowerOff.
+  virtual void WaitForKey() = 0;
+  // The scan-line clock crossed at least one frame boundary: show a frame and,
+  // for a real-time host, sleep to stay in step with the clock.
+  virtual void Frame() = 0;
+  // Sound (or log) one tone; tones never overlap.
+  virtual void Sound(const Tone& tone) = 0;
+  // The date and the time of day.
+  virtual DateTime Now() = 0;
+};
+
+// The whole machine state. One instance, as there was one PC.
+struct Machine {
+  std::array<uint8_t, kColourPages * kPageStride> video{};
+  std::array<Cursor, kColourPages> cursor{};
+  bool cursor_visible = true;
+  uint8_t mode = kModeColour80;
+  uint8_t columns = kColumns;
+  uint8_t active_page = 0;
+  bool enhanced_keyboard = true;  // BIOS data area 0040:0096 bit 4
+  bool intensity_backgrounds = false;  // blink bit selects bright backgrounds
+  std::deque<Key> keys;
+  uint64_t scan_lines = 0;  // virtual scan-line clock
+  uint64_t next_frame_at = kVgaScanLinesPerFrame;
+  uint32_t scan_lines_per_frame = kVgaScanLinesPerFrame;
+  uint32_t scan_lines_per_second = kVgaScanLinesPerSecond;
+  uint32_t power_on_count = 0;  // bumped by every PowerOn, so caches can tell a new run
+  Host* host = nullptr;
+};
+
+Machine& machine();
+
+// Power on: clear video memory, home and show the cursor, empty the key queue,
+// set the video mode (colour 3 or monochrome 7) and plug in the host.
+void PowerOn(Host* host, uint8_t mode = kModeColour80);
+
+// --- Display -------------------------------------------------------------
+// A page's 2,000 cells in the cell layout. A monochrome adapter has one page;
+// every page number then names it.
+std::span<uint8_t, kPageBytes> Page(int page);
+inline std::span<uint8_t, kPageBytes> VisiblePage() { return Page(0); }
+
+struct VideoState {
+  uint8_t mode;
+  uint8_t columns;
+  uint8_t active_page;
+};
+VideoState GetVideoState();                 // video service 0Fh
+bool IsColourAdapter();                     // CRT controller at 3D4h
+void SetCursorPosition(int page, int row, int col);  // 02h, 0-based
+Cursor GetCursorPosition(int page);         // 03h
+void SetCursorVisible(bool visible);
+bool CursorVisible();
+// 09h: character and attribute at the page's cursor, count times along the
+// row; the cursor does not move. Cells beyond the page are dropped.
+void WriteCharAttr(int page, uint8_t ch, uint8_t attr, int count = 1);
+// 0Eh: teletype on the active page: bell, backspace, line feed and carriage
+// return act; any other code is written (attribute kept) and the cursor moves on.
+void Teletype(uint8_t ch);
+
+// The 8x8 font of the colour-graphics ROM: eight rows, top first, bit 7 left.
+std::span<const uint8_t, 8> Glyph(uint8_t code);
+
+// --- Scan-line clock -----------------------------------------------------
+// Wait for count horizontal retraces: the virtual clock advances, and the host
+// is told when a frame boundary is crossed.
+void WaitRetrace(uint64_t count);
+inline uint64_t ScanLines() { return machine().scan_lines; }
+
+// --- Keyboard ------------------------------------------------------------
+void PushKey(Key key);              // host side: a key arrives
+bool KeyWaiting(Key* peek = nullptr);  // 01h/11h
+Key ReadKeyEnhanced();              // 10h: waits
+Key ReadKeyStandard();              // 00h: waits; E0h marker becomes 0
+bool MousePresent();                // no mouse driver is ever installed
+
+// --- Speaker and clock ---------------------------------------------------
+void Sound(const Tone& tone);
+DateTime Now();
+
+}  // namespace pc
