@@ -1,10 +1,220 @@
 #include "game/talven.h"
 
+#include <cmath>
+#include <string_view>
+#include <utility>
+
+#include "console/console.h"
+#include "game/placement.h"
+#include "game/screens.h"
+#include "game/textdata.h"
+#include "highscores/highscores.h"
+#include "scoring/scoresheet.h"
+#include "screen/keyboard.h"
+#include "screen/video.h"
+
 namespace talven {
+
 RunState Run;
-void Main() {}
-void EndRunNow() {}
-void InitRun() {}
-void ShuffleDeck() {}
-void WaitKey() {}
+
+namespace {
+
+struct ClosingLine {
+  int row;
+  int column;
+  bool highlight;
+  std::string_view text;
+};
+
+// Each line centred on about column 41.
+constexpr ClosingLine kClosingScreen[] = {
+    {5, 12, false, "Thank you for playing. Did you beat your best score today?"},
+    {7, 15, true, "The ten best scores of all time are kept in the file:"},
+    {8, 18, true, "TALVEN.HGH in the folder you started Talven in."},
+    {10, 11, false, "Run talven again from that same folder to play on with them."},
+    {12, 19, true, "README.md tells how to play and where to send"},
+    {13, 21, true, "word to the developers: the Talven project"},
+};
+
+void PrintAt(int row, int column, std::string_view text) {
+  console::Locate(row, column);
+  console::Print(text);
+}
+
+// The banner of the hand's mode at row 1, column 57, blinking.
+void ShowModeBanner() {
+  console::Colour(Run.HighlightFg + 16);
+  console::Locate(1, 57);
+  if (Run.ReplayMode) console::Print("INSTANT REPLAY");
+  if (Run.HiddenMode) console::Print(" HIDDEN MODE");
+}
+
+void Restart() {
+  Run.NewGameRequested = false;
+  --Run.GamesPlayed;
+  ++Run.GamesRestarted;
+  console::Colour(Run.NormalFg, Run.Background);
+  PrintAt(1, 57, std::string(20, ' '));
+  Run.HiddenMode = false;
+  Run.ReplayMode = false;
+}
+
+bool ReplayOffered() {
+  // 1.1 in single precision, times the single-precision average, formed exactly.
+  const double threshold = static_cast<double>(1.1f) * static_cast<double>(Run.PreviousAverage);
+  return !Run.ReplayMode && static_cast<double>(Run.TotalScore) > threshold &&
+         Run.GamesPlayed > 1;
+}
+
+// The end-of-hand menu: false when the player quits.
+bool EndOfHandMenu() {
+  Run.LastKey = " ";
+  Run.HiddenMode = false;
+  if (ReplayOffered()) {
+    console::Locate(24, 6);
+    console::Colour(31);
+    console::Print("Hit R to replay last hand");
+    console::Colour(Run.NormalFg);
+    console::Print(" ... Q to quit ... Any other key for next hand");
+    WaitKey();
+    if (Run.LastKey == "Q") return false;
+    if (Run.LastKey == "R") Run.ReplayMode = true;
+    return true;
+  }
+  Run.ReplayMode = false;
+  console::Locate(24, 6);
+  console::Colour(Run.NormalFg);
+  console::Print("Hit H for HIDDEN mode ..... Q to quit ..... ");
+  console::Print("Any other key for a new hand");
+  WaitKey();
+  if (Run.LastKey == "H") Run.HiddenMode = true;
+  return Run.LastKey != "Q";
+}
+
+void HandLoop() {
+  for (;;) {
+    if (Run.ReplayMode) {
+      Run.FirstTimeScore = Run.TotalScore;
+    } else {
+      ShuffleDeck();
+    }
+    console::ClearScreen();
+    Run.Grid.fill(0);
+    Run.TotalScore = 0;
+    ++Run.GamesPlayed;
+    screen::RestoreScreen(Run.BoardScreen, 0, 0);
+    ShowModeBanner();
+
+    DealHand();
+    console::Colour(Run.NormalFg);
+    if (Run.QuitRequested) return;
+    if (Run.NewGameRequested) {
+      Restart();
+      continue;
+    }
+    if (Run.HiddenMode)
+      for (int k = 1; k <= 25; ++k) DrawCardBox(Run.BoxCol[k], Run.BoxRow[k], Run.Grid[k], false);
+
+    scoring::ShowScoreSheet();
+    if (Run.GamesPlayed == 1) highscores::AskHighScoreFile();
+    scoring::ShowStatistics();
+    if (Run.HighScoreFileInUse) highscores::UpdateAllTimeScores();
+    if (!EndOfHandMenu()) return;
+  }
+}
+
+void QuitPath() {
+  highscores::SaveHighScoreFile();
+  highscores::CloseHighScoreFile();
+  console::Colour(Run.NormalFg, Run.Background);
+  console::ClearScreen();
+  Run.PanelTop = 4;
+  Run.PanelLeft = 3;
+  Run.PanelBottom = 14;
+  Run.PanelRight = 78;
+  Run.PanelExplode = -1;
+  scoring::OpenPanel();
+  for (const ClosingLine& line : kClosingScreen) {
+    console::Colour(line.highlight ? Run.HighlightFg : Run.NormalFg);
+    console::Locate(line.row, line.column);
+    console::PrintLine(line.text);
+  }
+  console::Locate(18, 1);
+}
+
+}  // namespace
+
+void InitRun() {
+  for (int c = 1; c <= 9; ++c) Run.HandNames[c] = ReadText();
+  for (int r = 1; r <= 13; ++r) Run.RankNames[r] = ReadText();
+  Run.SuitChars = {"", "\x05", "\x04", "\x03", "\x06"};
+
+  console::SeedRandom(console::SecondsSinceMidnight());
+
+  int n = 0;
+  for (int suit = 1; suit <= 4; ++suit)
+    for (int rank = 1; rank <= 13; ++rank) Run.Deck[++n] = static_cast<Card>(suit * 100 + rank);
+
+  for (int k = 1; k <= 25; ++k) {
+    const int r = (k - 1) / 5 + 1;
+    const int c = (k - 1) % 5 + 1;
+    Run.BoxRow[k] = static_cast<int16_t>(4 + 4 * (r - 1));
+    Run.BoxCol[k] = static_cast<int16_t>(7 + 8 * (c - 1));
+  }
+
+  Run.PointTable = {0, 0, 5, 15, 30, 55, 25, 45, 65, 100};
+
+  Run.ReplayMode = false;
+  Run.HiddenMode = false;
+  Run.NewGameRequested = false;
+
+  Run.HighlightFg = 15;
+  Run.NormalFg = 7;
+  int colour = 0;
+  screen::IsColourDisplay(colour);
+  Run.ColourDisplay = colour != 0;
+  Run.Background = 0;
+  if (Run.ColourDisplay) {
+    Run.Background = 1;
+    Run.NormalFg = 14;
+  }
+
+  console::Colour(Run.NormalFg, Run.Background);
+  console::ClearScreen();
+
+  Run.HighlightAttr = static_cast<int16_t>(screen::MakeAttribute(Run.HighlightFg, Run.Background));
+  Run.NormalAttr = static_cast<int16_t>(screen::MakeAttribute(Run.NormalFg, Run.Background));
+}
+
+void ShuffleDeck() {
+  for (int i = 1; i <= 52; ++i) {
+    const float x = console::Random();
+    int j = static_cast<int>(std::floor(x * 52.0f)) + 1;
+    if (j > 52) j = 52;  // a generator returning 1.0 would reach past the deck
+    std::swap(Run.Deck[i], Run.Deck[j]);
+  }
+}
+
+void WaitKey() {
+  int character = 0, scan = 0, presses = 0;
+  screen::ReadKey(0, character, scan, presses, presses);
+  Run.LastKey = console::UpperCase(std::string(1, static_cast<char>(character)));
+}
+
+void Main() {
+  Run = RunState{};
+  Run.PanelExplode = 0;
+  Run.PanelStyle = 1;
+  Run.NewHighScoreThisRun = false;
+  InitRun();
+  ShowOpening();
+  HandLoop();
+  QuitPath();
+}
+
+void EndRunNow() {
+  highscores::SaveHighScoreFile();
+  highscores::CloseHighScoreFile();
+}
+
 }  // namespace talven

@@ -1,0 +1,13 @@
+// The score sheet of a hand, today's top scores and the statistics of the run,
+// and OpenPanel, which opens a window from the run's panel parameters.
+#pragma once
+
+namespace scoring {
+
+void OpenPanel();
+// The 12 lines with their hands and points, the total, and the key that ends it.
+void ShowScoreSheet();
+// Today's top scores with the average and counters, or the replay's scores.
+void ShowStatistics();
+
+}  // namespace scoring
