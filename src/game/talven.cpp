@@ -59,13 +59,6 @@ void Restart() {
   Run.ReplayMode = false;
 }
 
-bool ReplayOffered() {
-  // 1.1 in single precision, times the single-precision average, formed exactly.
-  const double threshold = static_cast<double>(1.1f) * static_cast<double>(Run.PreviousAverage);
-  return !Run.ReplayMode && static_cast<double>(Run.TotalScore) > threshold &&
-         Run.GamesPlayed > 1;
-}
-
 // The end-of-hand menu: false when the player quits.
 bool EndOfHandMenu() {
   Run.LastKey = " ";
@@ -184,6 +177,13 @@ void InitRun() {
 
   Run.HighlightAttr = static_cast<int16_t>(screen::MakeAttribute(Run.HighlightFg, Run.Background));
   Run.NormalAttr = static_cast<int16_t>(screen::MakeAttribute(Run.NormalFg, Run.Background));
+}
+
+bool ReplayOffered() {
+  // 1.1 in single precision, times the single-precision average, formed exactly.
+  const double threshold = static_cast<double>(1.1f) * static_cast<double>(Run.PreviousAverage);
+  return !Run.ReplayMode && static_cast<double>(Run.TotalScore) > threshold &&
+         Run.GamesPlayed > 1;
 }
 
 void ShuffleDeck() {

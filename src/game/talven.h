@@ -94,6 +94,8 @@ void Main();
 void EndRunNow();
 
 void InitRun();
+// Whether the end-of-hand menu offers to replay the hand just scored.
+bool ReplayOffered();
 void ShuffleDeck();
 void WaitKey();
 

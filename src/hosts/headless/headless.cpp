@@ -101,7 +101,8 @@ bool HeadlessHost::HasCapture(std::string_view name) const {
 void HeadlessHost::WaitForKey() {
   ++key_waits_;
   while (next_ < script_.size()) {
-    Step& step = script_[next_++];
+    // A call may add to the script, so the step is copied out first.
+    const Step step = script_[next_++];
     switch (step.kind) {
       case Step::kCapture: {
         Snapshot s = Screen();

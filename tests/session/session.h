@@ -1,0 +1,88 @@
+// Shared fixture of the session tests: the real program on the headless host,
+// run in a fresh temporary folder with a fixed clock.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/talven.h"
+#include "hosts/headless/headless.h"
+
+namespace session {
+
+using hosts::NamedKey;
+
+class Session : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/talven-session-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    old_dir_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    host.SetClock({2026, 3, 5, 14, 30, 15, 25});
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_dir_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  hosts::SessionResult Run(uint8_t mode = pc::kModeColour80) {
+    return hosts::RunSession(host, talven::Main, mode);
+  }
+
+  // Place cards 1 to 24 in boxes 1 to 24, then the last card.
+  void PlaceInOrder() {
+    for (int k = 1; k <= 24; ++k) host.Type(std::to_string(k) + "\r");
+    host.Type(" ");
+  }
+
+  std::filesystem::path dir_;
+  std::filesystem::path old_dir_;
+  hosts::HeadlessHost host;
+};
+
+// Compare a snapshot with tests/golden/<name>.txt; TALVEN_UPDATE_GOLDEN=1 rewrites it.
+inline void ExpectGolden(const hosts::Snapshot& snap, const std::string& name) {
+  const std::string path = std::string(TALVEN_GOLDEN_DIR) + "/" + name + ".txt";
+  const std::string actual = snap.Golden();
+  if (const char* update = std::getenv("TALVEN_UPDATE_GOLDEN"); update && *update == '1') {
+    std::ofstream(path, std::ios::binary) << actual;
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << "missing golden file " << path << " (run with TALVEN_UPDATE_GOLDEN=1)";
+  std::stringstream expected;
+  expected << in.rdbuf();
+  EXPECT_EQ(actual, expected.str()) << "screen differs from " << path;
+}
+
+// One expected text on the screen: row, column, UTF-8 text, attribute of every cell.
+struct Text {
+  int row;
+  int column;
+  std::string text;
+  int attr;
+};
+
+inline void ExpectTexts(const hosts::Snapshot& snap, const std::vector<Text>& texts) {
+  for (const Text& t : texts) {
+    // Count code points to know how many cells the text covers.
+    int cells = 0;
+    for (unsigned char c : t.text) cells += (c & 0xC0) != 0x80;
+    EXPECT_EQ(snap.Text(t.row, t.column, t.column + cells - 1), t.text)
+        << "at row " << t.row << ", column " << t.column;
+    for (int i = 0; i < cells; ++i)
+      EXPECT_EQ(snap.Attr(t.row, t.column + i), t.attr)
+          << "attribute at row " << t.row << ", column " << t.column + i << " of \"" << t.text << "\"";
+  }
+}
+
+}  // namespace session
