@@ -27,6 +27,11 @@ class Session : public ::testing::Test {
     dir_ = tmpl;
     old_dir_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
+    NewHost();
+  }
+  // A fresh host with an empty script and the fixed clock: 5 March 2026, 14:30:15.25.
+  void NewHost() {
+    host = hosts::HeadlessHost();
     host.SetClock({2026, 3, 5, 14, 30, 15, 25});
   }
   void TearDown() override {
