@@ -106,8 +106,12 @@ void CopyRegion(Cells store, int top, int left, int bottom, int right, int page,
   const int64_t store_cells = CellsIn(store);
   ForEachRegionCell(top, left, bottom, right, kRowCells, kScreenCells,
                     [&](int64_t cell, int64_t r, int64_t c) {
-                      const int64_t packed = (r - top) * width + (c - left);
-                      if (packed >= store_cells) return;
+                      // Cells beyond the store's end are dropped; asked by
+                      // division, as a huge rectangle would overflow the product.
+                      const int64_t col_offset = c - left;
+                      const int64_t room = store_cells - col_offset;
+                      if (room <= 0 || r - top > (room - 1) / width) return;
+                      const int64_t packed = (r - top) * width + col_offset;
                       AwaitRetrace(sync);
                       if (direction == Direction::kToStore)
                         CopyCell(cells, cell, store, packed);
