@@ -32,8 +32,7 @@ void ForEachSetPixel(std::string_view text, int row, int column, Put put) {
 
 }  // namespace
 
-void BlockPrint(std::string_view text, std::string_view fill, int row, int column,
-                int attribute) {
+void BlockPrint(std::string_view text, std::string_view fill, int row, int column, int attribute) {
   const int page = pc::GetVideoState().active_page;
   if (text.empty()) return;
   const uint8_t ch = FillCharacter(fill);

@@ -156,15 +156,16 @@ void ClearBuffer(Cells buffer, int attribute) {
 
 void ClearCells(Cells buffer, int attribute, int rows, int columns) {
   const uint8_t attr = LowByte(attribute);
-  const int64_t count = std::min<int64_t>(int64_t{LowByte(rows)} * LowByte(columns), CellsIn(buffer));
+  const int64_t count =
+      std::min<int64_t>(int64_t{LowByte(rows)} * LowByte(columns), CellsIn(buffer));
   for (int64_t cell = 0; cell < count; ++cell) PutCell(buffer, cell, ' ', attr);
 }
 
 void BufferPrintWidth(Cells buffer, std::string_view text, int row, int column, int attribute,
                       int width) {
   const uint8_t attr = LowByte(attribute);
-  ForEachRunCell(CellIndex(row, column, width), static_cast<int64_t>(text.size()),
-                 CellsIn(buffer), [&](int64_t cell, int64_t i) {
+  ForEachRunCell(CellIndex(row, column, width), static_cast<int64_t>(text.size()), CellsIn(buffer),
+                 [&](int64_t cell, int64_t i) {
                    PutCell(buffer, cell, static_cast<uint8_t>(text[static_cast<size_t>(i)]), attr);
                  });
 }

@@ -174,8 +174,9 @@ TEST_F(BlockPrint, CellsOffThePageOrBufferAreDropped) {
   struct Place {
     int row, column;
   };
-  const Place places[] = {{-3, -3}, {0, 0}, {24, 79}, {26, 1}, {1, 81},
-                          {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MAX - 3, 1}};
+  const Place places[] = {
+      {-3, -3},           {0, 0},          {24, 79}, {26, 1}, {1, 81}, {INT_MIN, INT_MIN},
+      {INT_MAX, INT_MAX}, {INT_MAX - 3, 1}};
   const std::string text = "ABCDEFGHIJKLMNOP";
   for (const Place& p : places) {
     screen::BlockPrint(text, "", p.row, p.column, 0x1F);
@@ -187,8 +188,8 @@ TEST_F(BlockPrint, CellsOffThePageOrBufferAreDropped) {
                                p.column, 0x1F);
       EXPECT_TRUE(std::all_of(memory.begin(), memory.begin() + kGuard,
                               [](uint8_t x) { return x == 0xA5; }));
-      EXPECT_TRUE(std::all_of(memory.end() - kGuard, memory.end(),
-                              [](uint8_t x) { return x == 0xA5; }));
+      EXPECT_TRUE(
+          std::all_of(memory.end() - kGuard, memory.end(), [](uint8_t x) { return x == 0xA5; }));
     }
   }
 }

@@ -23,7 +23,9 @@ class Video : public ::testing::Test {
   static uint8_t Char(View cells, int row, int col) { return cells[Offset(row, col)]; }
   static uint8_t Attr(View cells, int row, int col) { return cells[Offset(row, col) + 1]; }
   static void Show(ScreenBuffer image) { screen::RestoreScreen(image, 0, 1); }
-  static size_t Offset(int row, int col) { return static_cast<size_t>(((row - 1) * 80 + col - 1) * 2); }
+  static size_t Offset(int row, int col) {
+    return static_cast<size_t>(((row - 1) * 80 + col - 1) * 2);
+  }
 
   // A screen where every cell differs from its neighbours.
   static ScreenBuffer Pattern() {
@@ -52,7 +54,7 @@ TEST_F(Video, MakeAttributeCombinesColours) {
     int fg, bg, attribute;
   };
   const Case cases[] = {
-      {15, 1, 31},  {7, 0, 7},    {0, 7, 112},  {31, 1, 159}, {14, 9, 158},
+      {15, 1, 31},  {7, 0, 7},     {0, 7, 112},  {31, 1, 159},  {14, 9, 158},
       {16, 0, 128}, {16, 15, 240}, {63, 0, 143}, {-1, -1, 255},
   };
   for (const Case& c : cases) {
@@ -113,7 +115,7 @@ TEST_F(Video, SplitAttributeInvertsMakeAttribute) {
 TEST_F(Video, IsColourDisplayByVideoMode) {
   int flag = 99;
   screen::IsColourDisplay(flag);
-  EXPECT_EQ(flag, -1);  // mode 3
+  EXPECT_EQ(flag, -1);     // mode 3
   pc::machine().mode = 2;  // black and white on a colour adapter
   screen::IsColourDisplay(flag);
   EXPECT_EQ(flag, -1);
@@ -243,8 +245,10 @@ TEST_F(Video, ScreenCopiesAndTheirRetraceCost) {
     int fast;
     uint64_t scan_lines;  // one per cell when synchronised
   };
-  const Case cases[] = {{pc::kModeColour80, 0, 2000}, {pc::kModeColour80, 1, 0},
-                        {pc::kModeColour80, -3, 0}, {pc::kModeMono80, 0, 0}};
+  const Case cases[] = {{pc::kModeColour80, 0, 2000},
+                        {pc::kModeColour80, 1, 0},
+                        {pc::kModeColour80, -3, 0},
+                        {pc::kModeMono80, 0, 0}};
   for (const Case& c : cases) {
     pc::PowerOn(&host, c.mode);
     const ScreenBuffer shown = Pattern();
@@ -420,8 +424,7 @@ TEST_F(Video, OutOfRangeCallsStayInsideTheirMemory) {
       {"rectangle over the edges",
        [](Cells b) { screen::PaintBufferRegion(b, -3, 75, 30, 90, 0x70); },
        [] { screen::PaintRegion(-3, 75, 30, 90, 0x70, 0, 0); }},
-      {"top below bottom",
-       [](Cells b) { screen::PaintBufferRegion(b, 10, 10, 5, 5, 0x70); },
+      {"top below bottom", [](Cells b) { screen::PaintBufferRegion(b, 10, 10, 5, 5, 0x70); },
        [] { screen::PaintRegion(10, 10, 5, 5, 0x70, 0, 0); }},
       {"whole-buffer routines",
        [](Cells b) {
@@ -455,11 +458,11 @@ TEST_F(Video, OutOfRangeCallsStayInsideTheirMemory) {
     for (size_t size : sizes) {
       std::vector<uint8_t> memory(size + 2 * kGuard, 0xA5);
       call.buffer(Cells(memory.data() + kGuard, size));
-      EXPECT_TRUE(std::all_of(memory.begin(), memory.begin() + kGuard,
-                              [](uint8_t x) { return x == 0xA5; }))
+      EXPECT_TRUE(
+          std::all_of(memory.begin(), memory.begin() + kGuard, [](uint8_t x) { return x == 0xA5; }))
           << call.name << " size " << size;
-      EXPECT_TRUE(std::all_of(memory.end() - kGuard, memory.end(),
-                              [](uint8_t x) { return x == 0xA5; }))
+      EXPECT_TRUE(
+          std::all_of(memory.end() - kGuard, memory.end(), [](uint8_t x) { return x == 0xA5; }))
           << call.name << " size " << size;
     }
     pc::PowerOn(&host, pc::kModeColour80);

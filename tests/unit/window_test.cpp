@@ -87,9 +87,9 @@ TEST_F(Window, FiveFrameStylesAndStylesOutOfRange) {
     int written_back;
   };
   const Case cases[] = {
-      {0, "     ", "     ", "     ", 0}, {1, "┌───┐", "│   │", "└───┘", 1},
-      {2, "╔═══╗", "║   ║", "╚═══╝", 2}, {3, "╓───╖", "║   ║", "╙───╜", 3},
-      {4, "╒═══╕", "│   │", "╘═══╛", 4}, {7, "     ", "     ", "     ", 0},
+      {0, "     ", "     ", "     ", 0},  {1, "┌───┐", "│   │", "└───┘", 1},
+      {2, "╔═══╗", "║   ║", "╚═══╝", 2},  {3, "╓───╖", "║   ║", "╙───╜", 3},
+      {4, "╒═══╕", "│   │", "╘═══╛", 4},  {7, "     ", "     ", "     ", 0},
       {-1, "     ", "     ", "     ", 0}, {5, "     ", "     ", "     ", 0},
   };
   for (const Case& c : cases) {
@@ -132,7 +132,9 @@ TEST_F(Window, ArgumentsAreHandedBackSpent) {
     int explode, shadow;
   };
   const Case cases[] = {
-      {"Fits", 0, 0}, {"Far too long a title for this window", -1, -3}, {"", 7, 0x70},
+      {"Fits", 0, 0},
+      {"Far too long a title for this window", -1, -3},
+      {"", 7, 0x70},
       {"T", -1, -1},
   };
   for (const Case& c : cases) {
@@ -185,7 +187,7 @@ TEST_F(Window, TitleColour) {
       {-1, 14, 1, 30},    // the frame's own attribute
       {15, 14, 1, 31},    // a foreground on the window's background
       {112, 14, 1, 112},  // an attribute byte as it is
-      {112, 14, 4, 112},  {0x170, 7, 0, 0x70}, {20, 7, 0, 132},
+      {112, 14, 4, 112}, {0x170, 7, 0, 0x70}, {20, 7, 0, 132},
   };
   for (const Case& c : cases) {
     pc::PowerOn(&host, pc::kModeColour80);
@@ -283,13 +285,11 @@ TEST_F(Window, GrowthSteps) {
     Rect first;
   };
   const Case cases[] = {
-      {{3, 3, 22, 78}, 13, {12, 38, 13, 43}},  // the title screen
-      {{10, 10, 10, 10}, 1, {10, 10, 10, 10}}, // one cell
-      {{4, 62, 5, 64}, 1, {4, 62, 5, 64}},     // a grid box
-      {{5, 20, 10, 40}, 4, {7, 27, 8, 33}},
-      {{1, 1, 25, 2}, 12, {12, 1, 14, 2}},
-      {{10, 1, 10, 80}, 14, {10, 38, 10, 43}},
-      {{10, 10, 11, 11}, 1, {10, 10, 11, 11}},
+      {{3, 3, 22, 78}, 13, {12, 38, 13, 43}},   // the title screen
+      {{10, 10, 10, 10}, 1, {10, 10, 10, 10}},  // one cell
+      {{4, 62, 5, 64}, 1, {4, 62, 5, 64}},      // a grid box
+      {{5, 20, 10, 40}, 4, {7, 27, 8, 33}},    {{1, 1, 25, 2}, 12, {12, 1, 14, 2}},
+      {{10, 1, 10, 80}, 14, {10, 38, 10, 43}}, {{10, 10, 11, 11}, 1, {10, 10, 11, 11}},
   };
   for (const Case& c : cases) {
     const std::vector<Rect> steps = screen::frame::GrowthSteps(c.window);
@@ -428,8 +428,11 @@ TEST_F(Window, BufferWindowMatchesTheDisplayWindow) {
     int style, shadow, titleColour;
     std::string title;
   };
-  const Case cases[] = {{1, 0, -1, ""}, {2, -3, 15, "Rules"}, {3, -1, 112, "x"},
-                        {4, 0x70, -1, "Page 2"}, {0, -2, 14, "Board"}};
+  const Case cases[] = {{1, 0, -1, ""},
+                        {2, -3, 15, "Rules"},
+                        {3, -1, 112, "x"},
+                        {4, 0x70, -1, "Page 2"},
+                        {0, -2, 14, "Board"}};
   for (const Case& c : cases) {
     pc::PowerOn(&host, pc::kModeColour80);
     Scribble();
@@ -455,7 +458,7 @@ TEST_F(Window, BufferWindowIgnoresExplode) {
   a.title = "Help", a.shadow = -3, a.explode = 500;
   DrawInto(grown, a);
   EXPECT_EQ(still, grown);
-  EXPECT_EQ(pc::ScanLines(), 0u);  // no pause
+  EXPECT_EQ(pc::ScanLines(), 0u);             // no pause
   EXPECT_EQ(host.Screen().Char(4, 19), ' ');  // and nothing on the display
 }
 
@@ -492,8 +495,8 @@ TEST_F(Window, WindowsOffTheScreenStayInsideTheirMemory) {
         DrawInto(screen::Cells(memory.data() + kGuard, size), b);
         EXPECT_TRUE(std::all_of(memory.begin(), memory.begin() + kGuard,
                                 [](uint8_t x) { return x == 0xA5; }));
-        EXPECT_TRUE(std::all_of(memory.end() - kGuard, memory.end(),
-                                [](uint8_t x) { return x == 0xA5; }));
+        EXPECT_TRUE(
+            std::all_of(memory.end() - kGuard, memory.end(), [](uint8_t x) { return x == 0xA5; }));
       }
     }
   }
