@@ -175,7 +175,8 @@ TEST_F(HighScores, FirstRunYesCreatesTheFileAndKeepsTheNewEntry) {
   EXPECT_EQ(first.initials, "abc");
   EXPECT_EQ(first.date, kToday);
   EXPECT_EQ(first.score, total);
-  EXPECT_EQ(Bytes(file.begin() + 15, file.end()), Bytes(BlankTable().begin() + 15, BlankTable().end()));
+  const Bytes blank = BlankTable();
+  EXPECT_EQ(Bytes(file.begin() + 15, file.end()), Bytes(blank.begin() + 15, blank.end()));
 
   // The question's tone, then the four rising tones of a new entry.
   const auto& tones = host.tones();
@@ -204,11 +205,11 @@ TEST_F(HighScores, ANewTotalGoesBelowEqualScoresAndPushesTheLastOut) {
   ExpectTexts(host.capture("initials"), {{10, 10, "P2 ", kNormal}, {11, 10, "   ", kHigh}, {12, 10, "P3 ", kNormal}});
   const Bytes file = ReadFile(kFile);
   ASSERT_EQ(file.size(), 150u);
-  for (int p = 1; p <= 3; ++p) EXPECT_EQ(Record(file, p).initials, "P" + std::to_string(p - 1));
+  for (int p = 1; p <= 3; ++p) EXPECT_EQ(Record(file, p).initials, "P" + std::to_string(p - 1) + " ");
   EXPECT_EQ(Record(file, 4).initials, "new");
   EXPECT_EQ(Record(file, 4).date, kToday);
   EXPECT_EQ(Record(file, 4).score, talven::Run.TotalScore);
-  for (int p = 5; p <= 10; ++p) EXPECT_EQ(Record(file, p).initials, "P" + std::to_string(p - 2));
+  for (int p = 5; p <= 10; ++p) EXPECT_EQ(Record(file, p).initials, "P" + std::to_string(p - 2) + " ");
 }
 
 TEST_F(HighScores, ATotalEqualToTheTenthDoesNotEnterAndTheFileIsNotRewritten) {
@@ -291,7 +292,7 @@ TEST_F(HighScores, FilesOfTheWrongSize) {
     NewHost();
     FirstHand(1);
     host.Type("k").Type("y").Capture("after");
-    if (c.usable) host.Type("abc\r");
+    host.Type(c.usable ? "abc\r" : " ");
     host.Capture("menu").Type("q");
     Run();
     const Bytes file = ReadFile(kFile);
@@ -331,8 +332,8 @@ TEST_F(HighScores, GarbageIsShownAsGlyphsAndComparedAsSignedScores) {
   EXPECT_EQ(s.Text(8, 10, 12), "←[2");
   EXPECT_EQ(s.Text(8, 37, 42), "%32767");
   EXPECT_EQ(s.Text(9, 37, 41), "%1000");
-  EXPECT_EQ(s.Text(10, 37, 39), " -1");
-  // The total is above -1 and below 1000: it enters at position 3.
+  EXPECT_EQ(s.Text(11, 37, 39), " -1");
+  // The total is above -1 and below 1000: it enters at position 3, and -1 moves down.
   EXPECT_EQ(talven::Run.NewEntryPosition, 3);
   const Bytes file = ReadFile(kFile);
   EXPECT_EQ(Bytes(file.begin(), file.begin() + 30), Bytes(before.begin(), before.begin() + 30));

@@ -154,9 +154,9 @@ TEST_F(Session, EmptyBoard) {
   const hosts::Snapshot board = FromBuffer(talven::Run.BoardScreen);
   ExpectGolden(board, "board_empty");
   ExpectTexts(board, {
-                         {2, 4, "┌───────┬", kHigh},
+                         {2, 4, "┌────────", kHigh},
                          {23, 44, "┘", kHigh},
-                         {13, 49, "┌[ Poker hand point value ]┐", kHigh},
+                         {13, 49, "┌[ Poker hand point value ]─┐", kHigh},
                          {14, 51, "Straight Flush        100", kNormal},
                          {16, 51, "Straight               55", kNormal},
                          {19, 51, "Flush                  25", kNormal},

@@ -84,9 +84,10 @@ inline void ExpectTexts(const hosts::Snapshot& snap, const std::vector<Text>& te
     for (unsigned char c : t.text) cells += (c & 0xC0) != 0x80;
     EXPECT_EQ(snap.Text(t.row, t.column, t.column + cells - 1), t.text)
         << "at row " << t.row << ", column " << t.column;
-    for (int i = 0; i < cells; ++i)
-      EXPECT_EQ(snap.Attr(t.row, t.column + i), t.attr)
-          << "attribute at row " << t.row << ", column " << t.column + i << " of \"" << t.text << "\"";
+    std::vector<int> attrs, expected(cells, t.attr);
+    for (int i = 0; i < cells; ++i) attrs.push_back(snap.Attr(t.row, t.column + i));
+    EXPECT_EQ(attrs, expected) << "attributes of \"" << t.text << "\" at row " << t.row << ", column "
+                               << t.column;
   }
 }
 

@@ -50,8 +50,16 @@ std::string Snapshot::Golden() const {
   return Text() + "attributes " + legend + "\n" + attrs + cur;
 }
 
+void HeadlessHost::Add(Step step) {
+  if (insert_at_ >= 0) {
+    script_.insert(script_.begin() + insert_at_++, std::move(step));
+  } else {
+    script_.push_back(std::move(step));
+  }
+}
+
 HeadlessHost& HeadlessHost::Press(pc::Key key) {
-  script_.push_back({Step::kKey, key, {}, {}});
+  Add({Step::kKey, key, {}, {}});
   return *this;
 }
 
@@ -61,12 +69,12 @@ HeadlessHost& HeadlessHost::Type(std::string_view cp437) {
 }
 
 HeadlessHost& HeadlessHost::Capture(std::string name) {
-  script_.push_back({Step::kCapture, {}, std::move(name), {}});
+  Add({Step::kCapture, {}, std::move(name), {}});
   return *this;
 }
 
 HeadlessHost& HeadlessHost::At(std::function<void()> fn) {
-  script_.push_back({Step::kCall, {}, {}, std::move(fn)});
+  Add({Step::kCall, {}, {}, std::move(fn)});
   return *this;
 }
 
@@ -111,7 +119,9 @@ void HeadlessHost::WaitForKey() {
         break;
       }
       case Step::kCall:
+        insert_at_ = static_cast<long>(next_);
         step.fn();
+        insert_at_ = -1;
         break;
       case Step::kKey:
         pc::PushKey(step.key);

@@ -43,6 +43,8 @@ class HeadlessHost final : public pc::Host {
   // Take a snapshot named name the next time the program waits for a key.
   HeadlessHost& Capture(std::string name);
   // Run fn the next time the program waits for a key (to check state mid-run).
+  // What fn adds to the script comes right after it, before the steps that
+  // followed it.
   HeadlessHost& At(std::function<void()> fn);
   // Keys left in the script.
   size_t PendingKeys() const;
@@ -73,8 +75,11 @@ class HeadlessHost final : public pc::Host {
     std::string name;
     std::function<void()> fn;
   };
+  void Add(Step step);
+
   std::vector<Step> script_;
   size_t next_ = 0;
+  long insert_at_ = -1;  // while a call runs: where its steps go
   pc::DateTime now_{2026, 12, 20, 14, 30, 15, 25};
   bool record_frames_ = false;
   std::vector<pc::Tone> tones_;
