@@ -1,0 +1,88 @@
+// The whole program on the headless host: start-up to the title screen, the cost
+// of one key press during a hand, and whole hands per second. The headless host
+// runs the scan-line clock without sleeping, so paced animations cost nothing here.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "game/talven.h"
+#include "hosts/headless/headless.h"
+
+namespace {
+
+// Benchmarks run in a scratch folder so that no TALVEN.HGH is touched.
+struct ScratchFolder {
+  ScratchFolder() {
+    char tmpl[] = "/tmp/talven-bench-XXXXXX";
+    dir = mkdtemp(tmpl);
+    old = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+  }
+  ~ScratchFolder() {
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(dir);
+  }
+  std::filesystem::path dir, old;
+};
+
+void TypeHand(hosts::HeadlessHost& host) {
+  for (int k = 1; k <= 24; ++k) host.Type(std::to_string(k) + "\r");
+  host.Type(" ");
+}
+
+void StartToTitleScreen(benchmark::State& state) {
+  ScratchFolder folder;
+  uint64_t scanLines = 0;
+  for (auto _ : state) {
+    hosts::HeadlessHost host;
+    hosts::RunSession(host, talven::Main);  // ends at the title screen's key wait
+    scanLines = pc::ScanLines();
+  }
+  state.counters["vga_ms"] = static_cast<double>(scanLines) * 1000.0 / pc::kVgaScanLinesPerSecond;
+}
+BENCHMARK(StartToTitleScreen)->Unit(benchmark::kMicrosecond);
+
+void KeyPressDuringAHand(benchmark::State& state) {
+  ScratchFolder folder;
+  int64_t keys = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    hosts::HeadlessHost host;
+    host.Type(" ");
+    state.ResumeTiming();
+    // Each box number is two keys (digit, Enter); the first hand of 24 numbers.
+    for (int k = 1; k <= 9; ++k) host.Type(std::to_string(k) + "\r");
+    hosts::RunSession(host, talven::Main);
+    keys += 18;
+  }
+  state.counters["keys"] = benchmark::Counter(static_cast<double>(keys), benchmark::Counter::kIsRate |
+                                                                            benchmark::Counter::kInvert);
+}
+BENCHMARK(KeyPressDuringAHand)->Unit(benchmark::kMicrosecond);
+
+void HandsPerSecond(benchmark::State& state) {
+  ScratchFolder folder;
+  const int hands = 100;
+  for (auto _ : state) {
+    hosts::HeadlessHost host;
+    host.Type(" ");
+    TypeHand(host);
+    host.Type("k").Type("n").Type("z");
+    for (int h = 1; h < hands; ++h) {
+      TypeHand(host);
+      host.Type("k").Type("z");
+    }
+    host.Type("q");
+    hosts::RunSession(host, talven::Main);
+  }
+  state.counters["hands"] = benchmark::Counter(static_cast<double>(hands) * state.iterations(),
+                                               benchmark::Counter::kIsRate);
+}
+BENCHMARK(HandsPerSecond)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
