@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -45,23 +46,21 @@ void StartToTitleScreen(benchmark::State& state) {
 }
 BENCHMARK(StartToTitleScreen)->Unit(benchmark::kMicrosecond);
 
+// Time from the first key of a hand to the end of 24 box numbers (48 keys),
+// without the start-up; reported per key.
 void KeyPressDuringAHand(benchmark::State& state) {
   ScratchFolder folder;
-  int64_t keys = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     hosts::HeadlessHost host;
-    host.Type(" ");
-    state.ResumeTiming();
-    // Each box number is two keys (digit, Enter); the first hand of 24 numbers.
-    for (int k = 1; k <= 9; ++k) host.Type(std::to_string(k) + "\r");
+    std::chrono::steady_clock::time_point start;
+    host.Type(" ").At([&] { start = std::chrono::steady_clock::now(); });
+    for (int k = 1; k <= 24; ++k) host.Type(std::to_string(k) + "\r");
     hosts::RunSession(host, talven::Main);
-    keys += 18;
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(took.count() / 48.0);
   }
-  state.counters["keys"] = benchmark::Counter(static_cast<double>(keys), benchmark::Counter::kIsRate |
-                                                                            benchmark::Counter::kInvert);
 }
-BENCHMARK(KeyPressDuringAHand)->Unit(benchmark::kMicrosecond);
+BENCHMARK(KeyPressDuringAHand)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void HandsPerSecond(benchmark::State& state) {
   ScratchFolder folder;
@@ -78,7 +77,7 @@ void HandsPerSecond(benchmark::State& state) {
     host.Type("q");
     hosts::RunSession(host, talven::Main);
   }
-  state.counters["hands"] = benchmark::Counter(static_cast<double>(hands) * state.iterations(),
+  state.counters["hands"] = benchmark::Counter(static_cast<double>(hands) * static_cast<double>(state.iterations()),
                                                benchmark::Counter::kIsRate);
 }
 BENCHMARK(HandsPerSecond)->Unit(benchmark::kMillisecond);
