@@ -259,8 +259,7 @@ void FileCreate(std::string_view name, int16_t attributes, int16_t& handle, int1
   int fd = OpenShared(O_CREAT | O_RDWR, mode, LOCK_EX, systemError, sharingViolation);
   if (fd >= 0) {
     struct stat info {};
-    if (fstat(fd, &info) != 0 ||
-        (S_ISREG(info.st_mode) && Retry([&] { return ftruncate(fd, 0); }) != 0)) {
+    if (fstat(fd, &info) != 0 || (S_ISREG(info.st_mode) && Retry([&] { return ftruncate(fd, 0); }) != 0)) {
       systemError = errno;
       close(fd);
       fd = -1;

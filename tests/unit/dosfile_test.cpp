@@ -46,7 +46,8 @@ std::vector<uint8_t> ReadWholeFile(const std::string& name) {
 // Runs body in a forked child, as nobody when asked, and gives back the
 // numbers it reports; nothing when the child did not exit normally. A child
 // that waits is stopped by an alarm.
-std::optional<std::vector<int32_t>> InChild(bool asNobody, const std::function<std::vector<int32_t>()>& body) {
+std::optional<std::vector<int32_t>> InChild(bool asNobody,
+                                            const std::function<std::vector<int32_t>()>& body) {
   int channel[2];
   if (pipe(channel) != 0) return std::nullopt;
   const pid_t pid = fork();
@@ -64,7 +65,8 @@ std::optional<std::vector<int32_t>> InChild(bool asNobody, const std::function<s
   close(channel[1]);
   std::vector<int32_t> values;
   int32_t value = 0;
-  while (read(channel[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) values.push_back(value);
+  while (read(channel[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value))
+    values.push_back(value);
   close(channel[0]);
   int status = 0;
   if (pid < 0 || waitpid(pid, &status, 0) != pid) return std::nullopt;
@@ -113,9 +115,9 @@ TEST(DosErrorNumber, TranslatesSystemErrors) {
     int systemError;
     int16_t dos;
   } cases[] = {
-      {ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4},  {EACCES, 5}, {EPERM, 5},  {EROFS, 5},
-      {ETXTBSY, 5}, {EISDIR, 5}, {EBADF, 6},  {EINVAL, 12}, {ENOSPC, 39}, {EDQUOT, 39}, {EFBIG, 39},
-      {EEXIST, 80}, {EIO, 31},  {ELOOP, 31}, {ENXIO, 31},  {EPIPE, 31},
+      {ENOENT, 2},  {ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4},  {EACCES, 5},  {EPERM, 5},   {EROFS, 5},
+      {ETXTBSY, 5}, {EISDIR, 5},  {EBADF, 6},  {EINVAL, 12}, {ENOSPC, 39}, {EDQUOT, 39}, {EFBIG, 39},
+      {EEXIST, 80}, {EIO, 31},    {ELOOP, 31}, {ENXIO, 31},  {EPIPE, 31},
   };
   for (const auto& c : cases) EXPECT_EQ(DosErrorNumber(c.systemError), c.dos) << c.systemError;
 }
@@ -212,8 +214,8 @@ TEST_F(DosFile, OpenFailuresKeepTheHandle) {
     int16_t sharing;
     int16_t err;
   } cases[] = {
-      {"missing", 2, 0, 2},         {"nodir/file", 2, 0, 3}, {"nodir/deeper/file", 0, 4, 3},
-      {"plain/file", 0, 0, 3},      {"plain", 3, 0, 12},     {"plain", 0, 5, 12},
+      {"missing", 2, 0, 2},    {"nodir/file", 2, 0, 3}, {"nodir/deeper/file", 0, 4, 3},
+      {"plain/file", 0, 0, 3}, {"plain", 3, 0, 12},     {"plain", 0, 5, 12},
       {"plain", 0, 7, 12},
   };
   for (const auto& c : cases) {
@@ -410,12 +412,8 @@ TEST_F(DosFile, SeekRecordTakesAnUnsignedProduct) {
     uint16_t recordNumber;
     int32_t position;
   } cases[] = {
-      {15, 1, 1},
-      {15, 3, 31},
-      {15, 11, 151},
-      {40000, 3, 80001},   // beyond 16 bits
-      {2, 0, 131071},      // record 0 is record 65536 - 1 in 16 bits
-      {65535, 2, 65536},
+      // 40000 x 2 is beyond 16 bits; record 0 is record 65536 in 16 bits.
+      {15, 1, 1}, {15, 3, 31}, {15, 11, 151}, {40000, 3, 80001}, {2, 0, 131071}, {65535, 2, 65536},
   };
   for (const auto& c : cases) {
     FileSeekRecord(handle, c.recordLength, c.recordNumber);
@@ -494,7 +492,7 @@ TEST_F(DosFile, SharingModesLockTheFile) {
     int16_t second;
     bool conflict;
   } cases[] = {
-      {0, 0, true}, {0, 1, true}, {1, 0, true},  {0, 2, true},  {2, 0, true},  {3, 1, true},
+      {0, 0, true},  {0, 1, true},  {1, 0, true},  {0, 2, true},  {2, 0, true},  {3, 1, true},
       {2, 2, false}, {2, 3, false}, {4, 4, false}, {0, 4, false}, {4, 0, false},
   };
   for (const auto& c : cases) {
