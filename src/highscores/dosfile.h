@@ -1,7 +1,8 @@
 // File operations on the system's handles with DOS-style results: every
 // argument by reference, error numbers (0 success, -1 short transfer, 2 not
 // found, 3 path not found, 4 too many open files, 5 access denied, 6 invalid
-// handle, ...). No operation ever prompts, waits or stops the process.
+// handle, 32 sharing violation, 39 disk full, ...). No operation ever prompts,
+// waits or stops the process.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,8 @@ void FileExists(std::string_view name, int16_t& exists);
 int16_t FileExists(std::string_view name);
 void FileOpen(std::string_view name, int16_t access, int16_t sharing, int16_t& handle, int16_t& err);
 void FileCreate(std::string_view name, int16_t attributes, int16_t& handle, int16_t& err);
-// The buffer stands for the segment:offset pair; count bytes of it move.
+// The buffer stands for the segment:offset pair; count bytes of it move. A
+// count larger than the buffer moves nothing and fails with 9.
 void FileRead(int16_t handle, std::span<uint8_t> buffer, uint16_t count, uint16_t& done, int16_t& err);
 void FileWrite(int16_t handle, std::span<const uint8_t> buffer, uint16_t count, uint16_t& done,
                int16_t& err);
@@ -29,5 +31,9 @@ void FileSeekRecord(int16_t handle, uint16_t recordLength, uint16_t recordNumber
 void FileSetLength(int16_t handle, int32_t length, int16_t& err);
 void FileSize(int16_t handle, int32_t& size);
 int32_t FileSize(int16_t handle);
+
+// The DOS error number for a system error number (errno); any failure gives a
+// positive number.
+int16_t DosErrorNumber(int systemError);
 
 }  // namespace highscores

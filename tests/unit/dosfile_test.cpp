@@ -1,0 +1,691 @@
+#include "highscores/dosfile.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace highscores;
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+
+std::vector<uint8_t> Pattern(size_t length) {
+  std::vector<uint8_t> bytes(length);
+  for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+  return bytes;
+}
+
+void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs body in a forked child, as nobody when asked, and gives back the
+// numbers it reports; nothing when the child did not exit normally. A child
+// that waits is stopped by an alarm.
+std::optional<std::vector<int32_t>> InChild(bool asNobody,
+                                            const std::function<std::vector<int32_t>()>& body) {
+  int channel[2];
+  if (pipe(channel) != 0) return std::nullopt;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(channel[0]);
+    alarm(30);
+    if (asNobody && (setgroups(0, nullptr) != 0 || setresgid(kNoGroup, kNoGroup, kNoGroup) != 0 ||
+                     setresuid(kNobody, kNobody, kNobody) != 0)) {
+      _exit(100);
+    }
+    const std::vector<int32_t> values = body();
+    const auto bytes = static_cast<ssize_t>(values.size() * sizeof(int32_t));
+    _exit(write(channel[1], values.data(), static_cast<size_t>(bytes)) == bytes ? 0 : 101);
+  }
+  close(channel[1]);
+  std::vector<int32_t> values;
+  int32_t value = 0;
+  while (read(channel[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value))
+    values.push_back(value);
+  close(channel[0]);
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return std::nullopt;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return values;
+}
+
+void* Disposition(int signal) {
+  struct sigaction current {};
+  sigaction(signal, nullptr, &current);
+  return reinterpret_cast<void*>(current.sa_handler);
+}
+
+// Each test in a temporary folder of its own, which nobody may enter but not
+// write to.
+class DosFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/dosfile_test.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    folder_ = folder;
+    ASSERT_EQ(chmod(folder, 0755), 0);
+    previous_ = fs::current_path();
+    fs::current_path(folder_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(folder_);
+  }
+
+  // Opens a file that must open.
+  int16_t Open(const std::string& name, int16_t access, int16_t sharing) {
+    int16_t handle = -99;
+    int16_t err = -99;
+    FileOpen(name, access, sharing, handle, err);
+    EXPECT_EQ(err, 0) << name;
+    return handle;
+  }
+
+  fs::path folder_;
+  fs::path previous_;
+};
+
+TEST(DosErrorNumber, TranslatesSystemErrors) {
+  const struct {
+    int systemError;
+    int16_t dos;
+  } cases[] = {
+      {ENOENT, 2},  {ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4},  {EACCES, 5},  {EPERM, 5},   {EROFS, 5},
+      {ETXTBSY, 5}, {EISDIR, 5},  {EBADF, 6},  {EINVAL, 12}, {ENOSPC, 39}, {EDQUOT, 39}, {EFBIG, 39},
+      {EEXIST, 80}, {EIO, 31},    {ELOOP, 31}, {ENXIO, 31},  {EPIPE, 31},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DosErrorNumber(c.systemError), c.dos) << c.systemError;
+}
+
+TEST_F(DosFile, WrittenBytesReadBack) {
+  int16_t handle = -99;
+  int16_t err = -99;
+  FileCreate("TABLE.DAT", 0, handle, err);
+  ASSERT_EQ(err, 0);
+  const std::vector<uint8_t> data = Pattern(150);
+  uint16_t done = 0;
+  FileWrite(handle, data, 150, done, err);
+  EXPECT_EQ(done, 150);
+  EXPECT_EQ(err, 0);
+  FileSeek(handle, 1);
+  std::array<uint8_t, 150> back{};
+  FileRead(handle, back, 150, done, err);
+  EXPECT_EQ(done, 150);
+  EXPECT_EQ(err, 0);
+  EXPECT_TRUE(std::equal(back.begin(), back.end(), data.begin()));
+  FileClose(handle);
+  EXPECT_EQ(ReadWholeFile("TABLE.DAT"), data);
+}
+
+TEST_F(DosFile, CountZeroMakesNoSystemCall) {
+  WriteFile("f", Pattern(100));
+  const timespec old[2] = {{946684800, 0}, {946684800, 0}};  // 2000-01-01
+  ASSERT_EQ(utimensat(AT_FDCWD, "f", old, 0), 0);
+  const int16_t handle = Open("f", 2, 4);
+  std::array<uint8_t, 10> buffer{};
+  for (const int16_t h : {handle, int16_t{-1}, int16_t{999}}) {
+    uint16_t done = 1234;
+    int16_t err = 77;
+    FileWrite(h, buffer, 0, done, err);
+    EXPECT_EQ(done, 1234);
+    EXPECT_EQ(err, 77);
+    FileRead(h, buffer, 0, done, err);
+    EXPECT_EQ(done, 1234);
+    EXPECT_EQ(err, 77);
+  }
+  // What a call on the bad handle would have given.
+  uint16_t done = 1234;
+  int16_t err = 77;
+  FileWrite(-1, buffer, 5, done, err);
+  EXPECT_EQ(done, 5);
+  EXPECT_EQ(err, 6);
+  FileClose(handle);
+  struct stat info {};
+  ASSERT_EQ(stat("f", &info), 0);
+  EXPECT_EQ(info.st_size, 100);
+  EXPECT_EQ(info.st_mtim.tv_sec, old[1].tv_sec);
+}
+
+TEST_F(DosFile, ShortReadFillsWhatThereIs) {
+  const std::vector<uint8_t> data = Pattern(100);
+  WriteFile("f", data);
+  const int16_t handle = Open("f", 0, 0);
+  std::array<uint8_t, 150> buffer{};
+  buffer.fill(0xEE);
+  uint16_t done = 0;
+  int16_t err = 0;
+  FileRead(handle, buffer, 150, done, err);
+  EXPECT_EQ(done, 100);
+  EXPECT_EQ(err, -1);
+  EXPECT_TRUE(std::equal(data.begin(), data.end(), buffer.begin()));
+  EXPECT_TRUE(std::all_of(buffer.begin() + 100, buffer.end(), [](uint8_t b) { return b == 0xEE; }));
+  FileRead(handle, buffer, 150, done, err);  // at the end
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(err, -1);
+  FileClose(handle);
+}
+
+TEST_F(DosFile, CountBeyondTheBufferMovesNothing) {
+  WriteFile("f", Pattern(100));
+  const int16_t handle = Open("f", 2, 0);
+  std::array<uint8_t, 10> buffer{};
+  uint16_t done = 0;
+  int16_t err = 0;
+  FileRead(handle, buffer, 11, done, err);
+  EXPECT_EQ(done, 11);
+  EXPECT_EQ(err, 9);
+  FileWrite(handle, buffer, 11, done, err);
+  EXPECT_EQ(err, 9);
+  EXPECT_EQ(FilePosition(handle), 1);
+  FileClose(handle);
+  EXPECT_EQ(ReadWholeFile("f"), Pattern(100));
+}
+
+TEST_F(DosFile, OpenFailuresKeepTheHandle) {
+  WriteFile("plain", Pattern(10));
+  const struct {
+    const char* name;
+    int16_t access;
+    int16_t sharing;
+    int16_t err;
+  } cases[] = {
+      {"missing", 2, 0, 2},    {"nodir/file", 2, 0, 3}, {"nodir/deeper/file", 0, 4, 3},
+      {"plain/file", 0, 0, 3}, {"plain", 3, 0, 12},     {"plain", 0, 5, 12},
+      {"plain", 0, 7, 12},
+  };
+  for (const auto& c : cases) {
+    int16_t handle = 777;
+    int16_t err = 0;
+    FileOpen(c.name, c.access, c.sharing, handle, err);
+    EXPECT_EQ(err, c.err) << c.name;
+    EXPECT_EQ(handle, 777) << c.name;
+  }
+}
+
+TEST_F(DosFile, AccessIsMaskedAsDosDoes) {
+  WriteFile("plain", Pattern(10));
+  const int16_t handle = Open("plain", 4, 8 + 4);  // read only, deny none
+  std::array<uint8_t, 10> buffer{};
+  uint16_t done = 0;
+  int16_t err = 0;
+  FileRead(handle, buffer, 10, done, err);
+  EXPECT_EQ(err, 0);
+  FileWrite(handle, buffer, 10, done, err);
+  EXPECT_GT(err, 0);
+  FileClose(handle);
+}
+
+TEST_F(DosFile, CreateFailureGivesTheSystemNumberAsHandle) {
+  int16_t handle = 777;
+  int16_t err = 0;
+  FileCreate("nodir/TABLE.DAT", 0, handle, err);
+  EXPECT_EQ(err, 3);
+  EXPECT_EQ(handle, ENOENT);
+
+  // The folder is root's and nobody may not write there.
+  const auto values = InChild(true, [] {
+    int16_t h = 777;
+    int16_t e = 0;
+    FileCreate("TABLE.DAT", 0, h, e);
+    return std::vector<int32_t>{h, e};
+  });
+  ASSERT_TRUE(values.has_value());
+  EXPECT_EQ((*values)[0], EACCES);
+  EXPECT_EQ((*values)[1], 5);
+  EXPECT_FALSE(fs::exists("TABLE.DAT"));
+}
+
+TEST_F(DosFile, ReadOnlyFileExistsButDoesNotOpenForWriting) {
+  WriteFile("ro", Pattern(150));
+  ASSERT_EQ(chmod("ro", 0444), 0);
+  const auto values = InChild(true, [] {
+    int16_t handle = 777;
+    int16_t err = 0;
+    std::vector<int32_t> out{FileExists("ro")};
+    FileOpen("ro", 2, 0, handle, err);
+    out.insert(out.end(), {err, handle});
+    FileCreate("ro", 0, handle, err);
+    out.push_back(err);
+    FileOpen("ro", 0, 0, handle, err);
+    out.push_back(err);
+    return out;
+  });
+  ASSERT_TRUE(values.has_value());
+  EXPECT_EQ(*values, (std::vector<int32_t>{-1, 5, 777, 5, 0}));
+  EXPECT_EQ(ReadWholeFile("ro"), Pattern(150));
+}
+
+TEST_F(DosFile, ReadOnlyAttributeMakesAReadOnlyFileOpenForWriting) {
+  int16_t handle = -99;
+  int16_t err = -99;
+  FileCreate("ro", 1, handle, err);
+  ASSERT_EQ(err, 0);
+  std::array<uint8_t, 10> buffer{};
+  uint16_t done = 0;
+  FileWrite(handle, buffer, 10, done, err);
+  EXPECT_EQ(err, 0);
+  FileClose(handle);
+  struct stat info {};
+  ASSERT_EQ(stat("ro", &info), 0);
+  EXPECT_EQ(info.st_mode & 0222, 0u);
+  EXPECT_EQ(info.st_size, 10);
+}
+
+TEST_F(DosFile, CreateEmptiesAnExistingFile) {
+  WriteFile("f", Pattern(100));
+  int16_t handle = -99;
+  int16_t err = -99;
+  FileCreate("f", 0, handle, err);
+  ASSERT_EQ(err, 0);
+  EXPECT_EQ(FileSize(handle), 0);
+  FileClose(handle);
+  EXPECT_EQ(fs::file_size("f"), 0u);
+}
+
+TEST_F(DosFile, NamesAreCutAt79Characters) {
+  const std::string name(100, 'a');
+  int16_t handle = -99;
+  int16_t err = -99;
+  FileCreate(name, 0, handle, err);
+  ASSERT_EQ(err, 0);
+  FileClose(handle);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename());
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(names[0], std::string(79, 'a'));
+  EXPECT_EQ(FileExists(std::string(79, 'a') + "bcd"), -1);
+  EXPECT_EQ(FileExists(std::string(78, 'a')), 0);
+}
+
+TEST_F(DosFile, EmbeddedZeroEndsTheName) {
+  int16_t handle = -99;
+  int16_t err = -99;
+  FileCreate(std::string_view("ab\0cd", 5), 0, handle, err);
+  ASSERT_EQ(err, 0);
+  FileClose(handle);
+  EXPECT_TRUE(fs::exists("ab"));
+  EXPECT_EQ(FileExists(std::string_view("ab\0xy", 5)), -1);
+}
+
+TEST_F(DosFile, EmptyNameFailsAtOnce) {
+  int16_t exists = 5;
+  FileExists("", exists);
+  EXPECT_EQ(exists, 0);
+  EXPECT_EQ(FileExists(""), 0);
+  int16_t handle = 777;
+  int16_t err = 0;
+  FileOpen("", 2, 0, handle, err);
+  EXPECT_EQ(err, 3);
+  EXPECT_EQ(handle, 777);
+  err = 0;
+  FileCreate("", 0, handle, err);  // a system call would have set the handle
+  EXPECT_EQ(err, 3);
+  EXPECT_EQ(handle, 777);
+  EXPECT_TRUE(fs::is_empty("."));
+}
+
+TEST_F(DosFile, FileExistsIsFalseForWhatCannotBeOpened) {
+  WriteFile("f", Pattern(1));
+  int16_t exists = 0;
+  FileExists("f", exists);
+  EXPECT_EQ(exists, -1);
+  FileExists("missing", exists);
+  EXPECT_EQ(exists, 0);
+  EXPECT_EQ(FileExists("nodir/f"), 0);
+}
+
+TEST_F(DosFile, PositionsCountFromOne) {
+  const std::vector<uint8_t> data = Pattern(200);
+  WriteFile("f", data);
+  const int16_t handle = Open("f", 2, 0);
+  std::array<uint8_t, 1> byte{};
+  uint16_t done = 0;
+  int16_t err = 0;
+  EXPECT_EQ(FilePosition(handle), 1);
+
+  FileSeek(handle, 151);  // the byte after a 150-byte table
+  EXPECT_EQ(FilePosition(handle), 151);
+  FileRead(handle, byte, 1, done, err);
+  EXPECT_EQ(byte[0], data[150]);
+
+  FileSeek(handle, 1);
+  int32_t position = 0;
+  FilePosition(handle, position);
+  EXPECT_EQ(position, 1);
+  FileRead(handle, byte, 1, done, err);
+  EXPECT_EQ(byte[0], data[0]);
+
+  FileSeek(handle, 77);
+  int32_t size = 0;
+  FileSize(handle, size);
+  EXPECT_EQ(size, 200);
+  EXPECT_EQ(FileSize(handle), 200);
+  EXPECT_EQ(FilePosition(handle), 77);  // kept by FileSize
+
+  FileSeekEnd(handle);
+  EXPECT_EQ(FilePosition(handle), 201);
+  FileSeekRelative(handle, -50);
+  EXPECT_EQ(FilePosition(handle), 151);
+  FileSeekRelative(handle, 9);
+  EXPECT_EQ(FilePosition(handle), 160);
+
+  // Failures are dropped and leave the position alone.
+  FileSeekRelative(handle, -1000);
+  EXPECT_EQ(FilePosition(handle), 160);
+  FileSeek(handle, 0);
+  EXPECT_EQ(FilePosition(handle), 160);
+  FileSeek(handle, INT32_MIN);
+  EXPECT_EQ(FilePosition(handle), 160);
+  FileClose(handle);
+}
+
+TEST_F(DosFile, SeekRecordTakesAnUnsignedProduct) {
+  WriteFile("f", Pattern(150));
+  const int16_t handle = Open("f", 0, 0);
+  const struct {
+    uint16_t recordLength;
+    uint16_t recordNumber;
+    int32_t position;
+  } cases[] = {
+      // 40000 x 2 is beyond 16 bits; record 0 is record 65536 in 16 bits.
+      {15, 1, 1}, {15, 3, 31}, {15, 11, 151}, {40000, 3, 80001}, {2, 0, 131071}, {65535, 2, 65536},
+  };
+  for (const auto& c : cases) {
+    FileSeekRecord(handle, c.recordLength, c.recordNumber);
+    EXPECT_EQ(FilePosition(handle), c.position) << c.recordLength << " x " << c.recordNumber;
+  }
+  FileClose(handle);
+}
+
+TEST_F(DosFile, SetLengthGrowsAndShrinks) {
+  const std::vector<uint8_t> data = Pattern(200);
+  WriteFile("f", data);
+  const int16_t handle = Open("f", 2, 0);
+  int16_t err = -99;
+  FileSetLength(handle, 300, err);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(FileSize(handle), 300);
+  EXPECT_EQ(FilePosition(handle), 301);
+  EXPECT_EQ(fs::file_size("f"), 300u);
+
+  FileSetLength(handle, 50, err);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(FileSize(handle), 50);
+  EXPECT_EQ(FilePosition(handle), 51);
+
+  err = 0;
+  FileSetLength(handle, -1, err);
+  EXPECT_GT(err, 0);
+  FileClose(handle);
+  const std::vector<uint8_t> left = ReadWholeFile("f");
+  EXPECT_EQ(left, std::vector<uint8_t>(data.begin(), data.begin() + 50));
+
+  const int16_t reader = Open("f", 0, 0);
+  err = 0;
+  FileSetLength(reader, 10, err);
+  EXPECT_GT(err, 0);
+  FileClose(reader);
+  EXPECT_EQ(fs::file_size("f"), 50u);
+
+  err = 0;
+  FileSetLength(-1, 10, err);
+  EXPECT_EQ(err, 6);
+}
+
+TEST_F(DosFile, BadHandlesGiveNothing) {
+  EXPECT_EQ(FileSize(-1), 0);
+  EXPECT_EQ(FilePosition(-1), 0);
+  int32_t size = 5;
+  FileSize(999, size);
+  EXPECT_EQ(size, 0);
+  FileClose(-1);
+  FileClose(999);
+  FileSeek(-1, 1);
+  std::array<uint8_t, 4> buffer{};
+  uint16_t done = 0;
+  int16_t err = 0;
+  FileRead(999, buffer, 4, done, err);
+  EXPECT_EQ(err, 6);
+  EXPECT_EQ(done, 4);
+}
+
+TEST_F(DosFile, ClosedHandleIsGone) {
+  WriteFile("f", Pattern(10));
+  const int16_t handle = Open("f", 0, 0);
+  FileClose(handle);
+  std::array<uint8_t, 4> buffer{};
+  uint16_t done = 0;
+  int16_t err = 0;
+  FileRead(handle, buffer, 4, done, err);
+  EXPECT_EQ(err, 6);
+}
+
+TEST_F(DosFile, SharingModesLockTheFile) {
+  WriteFile("f", Pattern(100));
+  const struct {
+    int16_t first;
+    int16_t second;
+    bool conflict;
+  } cases[] = {
+      {0, 0, true},  {0, 1, true},  {1, 0, true},  {0, 2, true},  {2, 0, true},  {3, 1, true},
+      {2, 2, false}, {2, 3, false}, {4, 4, false}, {0, 4, false}, {4, 0, false},
+  };
+  for (const auto& c : cases) {
+    const int16_t first = Open("f", 2, c.first);
+    int16_t second = 777;
+    int16_t err = -99;
+    FileOpen("f", 2, c.second, second, err);
+    if (c.conflict) {
+      EXPECT_EQ(err, 32) << c.first << " then " << c.second;
+      EXPECT_EQ(second, 777);
+    } else {
+      EXPECT_EQ(err, 0) << c.first << " then " << c.second;
+      FileClose(second);
+    }
+    // The first open is unaffected.
+    std::array<uint8_t, 100> buffer{};
+    uint16_t done = 0;
+    FileSeek(first, 1);
+    FileRead(first, buffer, 100, done, err);
+    EXPECT_EQ(err, 0);
+    FileClose(first);
+  }
+  // Closed, the lock is gone.
+  const int16_t again = Open("f", 2, 0);
+  FileClose(again);
+}
+
+TEST_F(DosFile, FileInUseIsNeitherEmptiedNorOpenedElsewhere) {
+  const std::vector<uint8_t> data = Pattern(100);
+  WriteFile("f", data);
+  const int16_t owner = Open("f", 2, 0);
+  EXPECT_EQ(FileExists("f"), -1);  // deny none, no lock
+
+  int16_t handle = 777;
+  int16_t err = -99;
+  FileCreate("f", 0, handle, err);
+  EXPECT_EQ(err, 32);
+  EXPECT_EQ(ReadWholeFile("f"), data);
+
+  const auto values = InChild(false, [] {
+    int16_t h = 777;
+    int16_t e = -99;
+    FileOpen("f", 0, 0, h, e);
+    return std::vector<int32_t>{e, h};
+  });
+  ASSERT_TRUE(values.has_value());
+  EXPECT_EQ(*values, (std::vector<int32_t>{32, 777}));
+
+  FileClose(owner);
+  FileCreate("f", 0, handle, err);
+  EXPECT_EQ(err, 0);
+  FileClose(handle);
+  EXPECT_EQ(fs::file_size("f"), 0u);
+}
+
+TEST_F(DosFile, FullDiskGivesAnErrorNumber) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const int16_t handle = Open("/dev/full", 1, 4);
+  std::array<uint8_t, 10> buffer{};
+  uint16_t done = 0;
+  int16_t err = 0;
+  FileWrite(handle, buffer, 10, done, err);
+  EXPECT_EQ(err, 39);
+  EXPECT_EQ(done, 10);
+  FileClose(handle);
+}
+
+TEST_F(DosFile, FileSizeLimitGivesAnErrorAndTheProcessLives) {
+  auto writeBeyondTheLimit = [](bool throughTheLibrary) {
+    return [throughTheLibrary] {
+      signal(SIGXFSZ, SIG_DFL);
+      rlimit limit{};
+      getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = 100;
+      setrlimit(RLIMIT_FSIZE, &limit);
+      const std::vector<uint8_t> data = Pattern(150);
+      int16_t handle = -99;
+      int16_t err = -99;
+      FileCreate("big", 0, handle, err);
+      if (!throughTheLibrary) {
+        (void)!write(handle, data.data(), 100);
+        (void)!write(handle, data.data(), 50);  // stops the process
+        return std::vector<int32_t>{};
+      }
+      uint16_t done = 0;
+      std::vector<int32_t> out;
+      FileWrite(handle, data, 150, done, err);  // what fits
+      out.insert(out.end(), {done, err});
+      FileWrite(handle, data, 50, done, err);  // nothing fits
+      out.insert(out.end(), {done, err, Disposition(SIGXFSZ) == reinterpret_cast<void*>(SIG_DFL)});
+      FileClose(handle);
+      return out;
+    };
+  };
+  EXPECT_FALSE(InChild(false, writeBeyondTheLimit(false)).has_value());  // the hazard is real
+
+  const auto values = InChild(false, writeBeyondTheLimit(true));
+  ASSERT_TRUE(values.has_value());
+  EXPECT_EQ(*values, (std::vector<int32_t>{100, -1, 50, 39, 1}));
+  EXPECT_EQ(fs::file_size("big"), 100u);
+}
+
+TEST_F(DosFile, BrokenPipeGivesAnErrorAndTheProcessLives) {
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  const auto values = InChild(false, [] {
+    signal(SIGPIPE, SIG_DFL);
+    int16_t reader = -99;
+    int16_t writer = -99;
+    int16_t err = -99;
+    FileOpen("pipe", 0, 4, reader, err);
+    FileOpen("pipe", 1, 4, writer, err);
+    FileClose(reader);
+    std::array<uint8_t, 10> buffer{};
+    uint16_t done = 0;
+    FileWrite(writer, buffer, 10, done, err);
+    return std::vector<int32_t>{done, err, Disposition(SIGPIPE) == reinterpret_cast<void*>(SIG_DFL)};
+  });
+  ASSERT_TRUE(values.has_value());
+  EXPECT_EQ(*values, (std::vector<int32_t>{10, 31, 1}));
+}
+
+TEST_F(DosFile, FifoNeverWaits) {
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  // A child that waited would be stopped by its alarm and report nothing.
+  const auto values = InChild(false, [] {
+    std::vector<int32_t> out{FileExists("pipe")};
+    int16_t handle = 777;
+    int16_t err = -99;
+    FileOpen("pipe", 1, 4, handle, err);  // no reader
+    out.insert(out.end(), {err, handle});
+    FileOpen("pipe", 0, 4, handle, err);  // no writer
+    out.push_back(err);
+    std::array<uint8_t, 10> buffer{};
+    uint16_t done = 99;
+    FileRead(handle, buffer, 10, done, err);
+    out.insert(out.end(), {done, err});
+    return out;
+  });
+  ASSERT_TRUE(values.has_value());
+  EXPECT_EQ(*values, (std::vector<int32_t>{-1, 31, 777, 0, 0, -1}));
+}
+
+void CallersHandler(int) {}
+
+TEST_F(DosFile, CallersSignalHandlersAreBackAfterEveryOperation) {
+  WriteFile("f", Pattern(100));
+  struct sigaction mine {};
+  mine.sa_handler = CallersHandler;
+  sigemptyset(&mine.sa_mask);
+  struct sigaction savedXfsz {};
+  struct sigaction savedPipe {};
+  ASSERT_EQ(sigaction(SIGXFSZ, &mine, &savedXfsz), 0);
+  ASSERT_EQ(sigaction(SIGPIPE, &mine, &savedPipe), 0);
+
+  std::array<uint8_t, 100> buffer{};
+  uint16_t done = 0;
+  int16_t err = 0;
+  int16_t handle = -99;
+  int16_t other = -99;
+  int32_t value = 0;
+  const std::vector<std::pair<const char*, std::function<void()>>> operations = {
+      {"exists", [] { FileExists("f"); }},
+      {"exists missing", [] { FileExists("missing"); }},
+      {"open", [&] { FileOpen("f", 2, 0, handle, err); }},
+      {"open locked", [&] { FileOpen("f", 2, 0, other, err); }},
+      {"open missing", [&] { FileOpen("nodir/f", 2, 0, other, err); }},
+      {"read", [&] { FileRead(handle, buffer, 100, done, err); }},
+      {"read bad", [&] { FileRead(-1, buffer, 100, done, err); }},
+      {"write", [&] { FileWrite(handle, buffer, 100, done, err); }},
+      {"write bad", [&] { FileWrite(-1, buffer, 100, done, err); }},
+      {"seek", [&] { FileSeek(handle, 1); }},
+      {"seek bad", [&] { FileSeek(handle, -5); }},
+      {"position", [&] { FilePosition(handle, value); }},
+      {"seek end", [&] { FileSeekEnd(handle); }},
+      {"seek relative", [&] { FileSeekRelative(handle, -10); }},
+      {"seek record", [&] { FileSeekRecord(handle, 15, 2); }},
+      {"set length", [&] { FileSetLength(handle, 120, err); }},
+      {"set length bad", [&] { FileSetLength(-1, 120, err); }},
+      {"size", [&] { FileSize(handle, value); }},
+      {"size bad", [&] { FileSize(-1, value); }},
+      {"close", [&] { FileClose(handle); }},
+      {"close bad", [&] { FileClose(-1); }},
+      {"create", [&] { FileCreate("g", 0, handle, err); }},
+      {"create missing", [&] { FileCreate("nodir/g", 0, other, err); }},
+      {"close created", [&] { FileClose(handle); }},
+  };
+  for (const auto& [name, operation] : operations) {
+    operation();
+    EXPECT_EQ(Disposition(SIGXFSZ), reinterpret_cast<void*>(CallersHandler)) << name;
+    EXPECT_EQ(Disposition(SIGPIPE), reinterpret_cast<void*>(CallersHandler)) << name;
+  }
+  sigaction(SIGXFSZ, &savedXfsz, nullptr);
+  sigaction(SIGPIPE, &savedPipe, nullptr);
+}
+
+}  // namespace
