@@ -94,11 +94,13 @@ class HighScores : public Session {
       if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
           setresuid(65534, 65534, 65534) != 0)
         _exit(3);
-      if (sizeLimit != RLIM_INFINITY) {
-        const rlimit limit{sizeLimit, sizeLimit};
-        setrlimit(RLIMIT_FSIZE, &limit);
-      }
+      // Only the soft limit is lowered, so the child can lift it again to write
+      // its captures.
+      const rlimit limit{sizeLimit, RLIM_INFINITY};
+      setrlimit(RLIMIT_FSIZE, &limit);
       const auto result = Run();
+      const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+      setrlimit(RLIMIT_FSIZE, &none);
       for (const char* name : {"question", "error", "menu", "closing"})
         if (host.HasCapture(name))
           std::ofstream(std::string("/tmp/") + dir_.filename().string() + "." + name) << host.capture(name).Golden();
