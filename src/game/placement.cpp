@@ -74,14 +74,7 @@ void ReadGridNumber() {
         Run.NewGameRequested = true;
         return;
       case 8:
-        if (Run.EntryText.empty()) {
-          console::Play(kRefusal);
-        } else {
-          int row = 0, column = 0;
-          screen::Backspace(row, column);
-          console::Locate(row, column);
-          Run.EntryText.pop_back();
-        }
+        EraseLastEntryCharacter();
         continue;
       default:
         break;

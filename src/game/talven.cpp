@@ -201,6 +201,17 @@ void WaitKey() {
   Run.LastKey = console::UpperCase(std::string(1, static_cast<char>(character)));
 }
 
+void EraseLastEntryCharacter() {
+  if (Run.EntryText.empty()) {
+    console::Play("L20B");
+    return;
+  }
+  int row = 0, column = 0;
+  screen::Backspace(row, column);
+  console::Locate(row, column);
+  Run.EntryText.pop_back();
+}
+
 void Main() {
   Run = RunState{};
   Run.PanelExplode = 0;

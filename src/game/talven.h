@@ -98,5 +98,8 @@ void InitRun();
 bool ReplayOffered();
 void ShuffleDeck();
 void WaitKey();
+// The line editors' Backspace: erase the last character of EntryText on the
+// screen and in the text, or refuse with the beep when there is none.
+void EraseLastEntryCharacter();
 
 }  // namespace talven

@@ -270,15 +270,20 @@ void FileCreate(std::string_view name, int16_t attributes, int16_t& handle, int1
   handle = static_cast<int16_t>(fd >= 0 ? fd : systemError);
 }
 
-void FileRead(int16_t handle, std::span<uint8_t> buffer, uint16_t count, uint16_t& done, int16_t& err) {
+namespace {
+
+// Read and write differ only in the system call: one call moving up to count
+// bytes, a short transfer reported as -1, a failure as its error number.
+template <typename Call>
+void Transfer(size_t bufferSize, uint16_t count, uint16_t& done, int16_t& err, Call call) {
   if (count == 0) return;
-  if (count > buffer.size()) {
+  if (count > bufferSize) {
     done = count;
     err = kInvalidMemoryBlock;
     return;
   }
   ArmErrorTrap();
-  const ssize_t moved = Retry([&] { return read(handle, buffer.data(), count); });
+  const ssize_t moved = Retry(call);
   const int16_t failure = DisarmErrorTrap(moved < 0 ? errno : 0);
   if (moved < 0) {
     done = count;
@@ -289,24 +294,15 @@ void FileRead(int16_t handle, std::span<uint8_t> buffer, uint16_t count, uint16_
   err = done == count ? 0 : kShortTransfer;
 }
 
+}  // namespace
+
+void FileRead(int16_t handle, std::span<uint8_t> buffer, uint16_t count, uint16_t& done, int16_t& err) {
+  Transfer(buffer.size(), count, done, err, [&] { return read(handle, buffer.data(), count); });
+}
+
 void FileWrite(int16_t handle, std::span<const uint8_t> buffer, uint16_t count, uint16_t& done,
                int16_t& err) {
-  if (count == 0) return;
-  if (count > buffer.size()) {
-    done = count;
-    err = kInvalidMemoryBlock;
-    return;
-  }
-  ArmErrorTrap();
-  const ssize_t moved = Retry([&] { return write(handle, buffer.data(), count); });
-  const int16_t failure = DisarmErrorTrap(moved < 0 ? errno : 0);
-  if (moved < 0) {
-    done = count;
-    err = failure;
-    return;
-  }
-  done = static_cast<uint16_t>(moved);
-  err = done == count ? 0 : kShortTransfer;
+  Transfer(buffer.size(), count, done, err, [&] { return write(handle, buffer.data(), count); });
 }
 
 void FileSeek(int16_t handle, int32_t position) {

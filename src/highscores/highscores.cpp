@@ -181,14 +181,7 @@ void EnterInitials() {
     screen::ReadKey(0, character, scan, presses, presses);
     if (character == 13) return;
     if (character == 8) {
-      if (Run.EntryText.empty()) {
-        console::Play(kRefusal);
-      } else {
-        int row = 0, column = 0;
-        screen::Backspace(row, column);
-        console::Locate(row, column);
-        Run.EntryText.pop_back();
-      }
+      talven::EraseLastEntryCharacter();
       continue;
     }
     if (Run.EntryText.size() >= 3) {
