@@ -220,9 +220,13 @@ void InputParser::Ground(uint8_t b, std::vector<pc::Key>& keys) {
 }
 
 void InputParser::Character(char32_t ch, std::vector<pc::Key>& keys) {
+  // Typed on a PC with Alt and the keypad: the code, no scan code. Characters
+  // that code page 437 has no code for cannot be typed there at all.
   const int code = UnicodeToCp437(ch);
-  if (code > 0) keys.push_back(KeyForCharacter(static_cast<uint8_t>(code)));
-  // Characters code page 437 has no code for cannot be typed on the PC: dropped.
+  if (code >= 0x20 && code < 0x7F)
+    keys.push_back(KeyForCharacter(static_cast<uint8_t>(code)));
+  else if (code > 0)
+    keys.push_back({static_cast<uint8_t>(code), 0});
 }
 
 void InputParser::FinishCsi(uint8_t final_byte, std::vector<pc::Key>& keys) {

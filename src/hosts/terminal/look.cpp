@@ -42,10 +42,12 @@ constexpr std::string_view kAsciiHigh =  // 128 to 255
     "EaAooouuyOUcLYPf"
     "aiounNao?--%%!<>"
     "###|++++++|+++++"
-    "++++-+++++++-+++"
-    "++++++++++++####"
+    "++++-++++++++-++"
+    "+++++++++++#####"
     "aBGpSsutFOOd8fen"
     "=+><()/~o..vn2# ";
+
+static_assert(kAsciiLow.size() == 32 && kAsciiHigh.size() == 128);
 
 }  // namespace
 
