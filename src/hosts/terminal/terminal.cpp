@@ -222,6 +222,7 @@ bool TerminalHost::Open(std::string* error) {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
+  typeahead(-1);  // every update runs to its end, keys pending or not
   struct termios modes;
   if (tcgetattr(STDIN_FILENO, &modes) == 0) {
     modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
