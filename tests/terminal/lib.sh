@@ -75,7 +75,7 @@ wait_gone() {
 # run_hostcheck [env assignments...]: the host check in the pane, with the
 # terminal modes saved before and after and the exit status shown.
 run_hostcheck() {
-  type_line "stty -g > $WORK/before; env $* sh -c 'echo \$\$ > $WORK/pid; exec $HOSTCHECK'; echo \"rc=\$?\"; stty -g > $WORK/after"
+  type_line "clear; stty -g > $WORK/before; env $* sh -c 'echo \$\$ > $WORK/pid; exec $HOSTCHECK'; echo \"rc=\$?\"; stty -g > $WORK/after"
   wait_for '^Talven host check'
 }
 
