@@ -2,9 +2,12 @@
 // straight into video memory (all 256 codes, the 16 colours, a blinking word,
 // the monochrome renditions), shows the (character, scan) pair of every key,
 // and ends on q with a closing screen, as the game does. S crashes on purpose,
-// to show the terminal put back.
+// to show the terminal put back; T draws a bar across row 22 over one second of
+// scan lines (paced by the host); N stops the blinking.
 #include <csignal>
+#include <ctime>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "hosts/terminal/terminal.h"
@@ -56,6 +59,27 @@ void ShowKey(pc::Key key, int count) {
   Text(20, 0, line, 0x07);
 }
 
+int64_t RealMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+}
+
+// One second of VGA scan lines, a cell of the bar at a time.
+void PacedBar() {
+  const auto& m = pc::machine();
+  Text(21, 0, std::string(80, ' '), 0x07);
+  const int64_t start = RealMs();
+  for (int col = 0; col < pc::kColumns; ++col) {
+    Put(21, col, 0xDB, 0x0A);
+    pc::WaitRetrace(m.scan_lines_per_second / pc::kColumns);
+  }
+  char line[64];
+  std::snprintf(line, sizeof line, "paced: %d scan lines in %lld ms   ", static_cast<int>(m.scan_lines_per_second),
+                static_cast<long long>(RealMs() - start));
+  Text(19, 0, line, 0x07);
+}
+
 void Closing() {
   Fill(' ', 0x1E);
   Put(3, 1, 0xDA, 0x1F);
@@ -80,6 +104,8 @@ void Check() {
     const pc::Key key = pc::ReadKeyEnhanced();
     if (key.ascii == 'q') break;
     if (key.ascii == 'S') std::raise(SIGSEGV);
+    if (key.ascii == 'T') PacedBar();
+    if (key.ascii == 'N') Text(14, 7, "BLINK", 0x0E);
     ShowKey(key, count);
   }
   Closing();
