@@ -3,7 +3,8 @@
 // the monochrome renditions), shows the (character, scan) pair of every key,
 // and ends on q with a closing screen, as the game does. S crashes on purpose,
 // to show the terminal put back; T draws a bar across row 22 over one second of
-// scan lines (paced by the host); N stops the blinking.
+// scan lines (paced by the host); N stops the blinking. A run ended by a
+// signal leaves the file HOSTCHECK.END in the current directory.
 #include <csignal>
 #include <ctime>
 #include <cstdio>
@@ -111,6 +112,15 @@ void Check() {
   Closing();
 }
 
+// What the game does with its all-time table when a signal ends the run: here a
+// file in the current directory that the tests look for.
+void EndRunNow() {
+  if (FILE* f = std::fopen("HOSTCHECK.END", "w")) {
+    std::fputs("ended by the host\n", f);
+    std::fclose(f);
+  }
+}
+
 }  // namespace
 
-int main() { return hosts::terminal::RunInTerminal(Check, [] {}); }
+int main() { return hosts::terminal::RunInTerminal(Check, EndRunNow); }

@@ -28,7 +28,7 @@ start_shell() {
   SOCKET="talven-test-$$-$RANDOM-${#SOCKETS[@]}"
   SOCKETS+=("$SOCKET")
   T -f /dev/null new-session -d -x 80 -y 25 \
-    "env -u NO_COLOR TERM=$term LANG=C.UTF-8 LC_ALL= PS1='PROMPT\$ ' $* bash --norc --noprofile"
+    "cd $WORK && env -u NO_COLOR TERM=$term LANG=C.UTF-8 LC_ALL= PS1='PROMPT\$ ' $* bash --norc --noprofile"
   T set-option -g status off
   wait_for 'PROMPT\$'
 }

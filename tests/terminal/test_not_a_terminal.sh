@@ -18,4 +18,11 @@ wait_for '^rc=2$'
 [[ ! -s $WORK/out ]] || fail "output written: $(cat -v "$WORK/out")"
 [[ $(wc -l <"$WORK/err") == 1 ]] || fail "message: $(cat "$WORK/err")"
 grep -q $'\e' "$WORK/err" && fail "escape bytes in the message"
+
+# A terminal type that is unknown, or that cannot place the cursor.
+for term in nonesuch dumb; do
+  type_line "clear; TERM=$term $HOSTCHECK; echo rc=\$?"
+  wait_for '^rc=2$'
+  wait_for "^talven: (cannot use the terminal type '$term'|the terminal type '$term' cannot place the cursor)\$"
+done
 echo PASS

@@ -1,5 +1,6 @@
 # Below 80 x 25 a message says what is needed; made large enough again, the
-# screen is back as it was, keys typed meanwhile included; larger, it is centred.
+# screen is back exactly as it was (keys typed blind meanwhile are dropped);
+# larger, it is centred.
 source "$(dirname "$0")/lib.sh"
 start_shell tmux-256color
 run_hostcheck
@@ -10,7 +11,9 @@ T resize-window -x 79 -y 25
 wait_for 'this one is 79 x 25\.'
 T resize-window -x 80 -y 25
 wait_for '^Talven host check'
-wait_for '^key: char 0x61 scan 0x1E count 1'
+wait_for '^key: none'
+T send-keys b
+wait_for '^key: char 0x62 scan 0x30 count 1'
 T resize-window -x 100 -y 31
 wait_for '^ {10}Talven host check'
 read -r width height <<<"$(T display -p '#{pane_width} #{pane_height}')"

@@ -3,15 +3,24 @@
 source "$(dirname "$0")/lib.sh"
 start_shell tmux-256color
 
+# A quit is not a signal: nothing to do at the end.
+run_hostcheck
+T send-keys q
+expect_exit 0
+[[ ! -e $WORK/HOSTCHECK.END ]] || fail "the run was ended as by a signal"
+
 run_hostcheck
 T send-keys C-c
 expect_exit 130
 wait_gone '^Talven host check'
+[[ -e $WORK/HOSTCHECK.END ]] || fail "the run's end was not called"
+rm "$WORK/HOSTCHECK.END"
 
 run_hostcheck
 kill -TERM "$(hostcheck_pid)"
 expect_exit 143
 wait_gone '^Talven host check'
+[[ -e $WORK/HOSTCHECK.END ]] || fail "the run's end was not called"
 
 run_hostcheck
 kill -HUP "$(hostcheck_pid)"

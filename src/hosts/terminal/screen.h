@@ -27,6 +27,8 @@ class Screen {
   // Something on the screen as last presented blinks.
   bool blinking() const { return blinking_ && !too_small_; }
   bool blink_on() const { return blink_on_; }
+  // The terminal is too small and shows the message instead.
+  bool too_small() const { return too_small_; }
 
   const CellContext& context() const { return context_; }
   ColourDepth depth() const { return context_.depth; }

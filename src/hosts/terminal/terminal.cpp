@@ -215,6 +215,11 @@ bool TerminalHost::Open(std::string* error) {
     delscreen(curses_);
     curses_ = nullptr;
   });
+  if (TerminfoString("cup").empty()) {
+    *error = std::string("the terminal type '") + (term ? term : "") + "' cannot place the cursor";
+    Close();
+    return false;
+  }
 
   // Keys arrive byte by byte, unechoed; Ctrl-C, Ctrl-Z and Ctrl-\ stay signals.
   // Flow control goes, so that Ctrl-S cannot freeze the screen.
@@ -339,6 +344,9 @@ void TerminalHost::ReadInput(int64_t now_ns) {
 }
 
 void TerminalHost::Deliver(const std::vector<pc::Key>& keys) {
+  // While the screen cannot be shown, the game stays where it is: keys typed
+  // blind are dropped.
+  if (screen_->too_small()) return;
   for (const pc::Key& k : keys) pc::PushKey(k);
 }
 
