@@ -200,13 +200,16 @@ bool TerminalHost::Open(std::string* error) {
   // The last line of defence: whatever happened, the modes the shell had.
   undo_.Push([] { tcsetattr(STDIN_FILENO, TCSADRAIN, &g_shell_termios); });
 
+  if (!TerminalUsable(error)) {
+    Close();
+    return false;
+  }
   // Handlers first, so that ncurses installs none of its own.
   InstallSignals();
 
-  const char* term = std::getenv("TERM");
   curses_ = newterm(nullptr, stdout, stdin);
   if (curses_ == nullptr) {
-    *error = std::string("cannot use the terminal type '") + (term ? term : "") + "'";
+    *error = "cannot set the terminal up";
     Close();
     return false;
   }
@@ -215,11 +218,6 @@ bool TerminalHost::Open(std::string* error) {
     delscreen(curses_);
     curses_ = nullptr;
   });
-  if (TerminfoString("cup").empty()) {
-    *error = std::string("the terminal type '") + (term ? term : "") + "' cannot place the cursor";
-    Close();
-    return false;
-  }
 
   // Keys arrive byte by byte, unechoed; Ctrl-C, Ctrl-Z and Ctrl-\ stay signals.
   // Flow control goes, so that Ctrl-S cannot freeze the screen.

@@ -3,9 +3,32 @@
 #include <curses.h>
 #include <term.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 
 namespace hosts::terminal {
+
+bool TerminalUsable(std::string* reason) {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    *reason = "the terminal type is not set (TERM)";
+    return false;
+  }
+  int status = 0;
+  if (setupterm(term, STDOUT_FILENO, &status) != OK) {
+    *reason = std::string("cannot use the terminal type '") + term + "'";
+    return false;
+  }
+  const bool addressable = !TerminfoString("cup").empty();
+  del_curterm(cur_term);
+  if (!addressable) {
+    *reason = std::string("the terminal type '") + term + "' cannot place the cursor";
+    return false;
+  }
+  return true;
+}
 
 int TerminfoNumber(const char* name) { return tigetnum(const_cast<char*>(name)); }
 

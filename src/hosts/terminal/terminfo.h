@@ -6,6 +6,10 @@
 
 namespace hosts::terminal {
 
+// Whether the terminal that TERM names can be used (known, able to place the
+// cursor), asked before anything is set up or written; false with the reason.
+bool TerminalUsable(std::string* reason);
+
 int TerminfoNumber(const char* name);  // -1 when absent
 bool TerminfoFlag(const char* name);
 // The string capability without its padding ("$<5>"), ready to write as it
