@@ -31,9 +31,13 @@ Screen::Screen(ColourDepth depth, bool utf8) {
   context_.glyphs = &glyphs_;
   if (depth != ColourDepth::kMono) {
     start_color();
-    // Pair 0 stands for white on black in the eight-colour scheme; the palette
-    // itself is never touched.
-    if (depth == ColourDepth::kAnsi8) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    // Pair 0 stands for white on black in the eight-colour scheme; with 256
+    // colours it is the terminal's own colours, for the margin around the
+    // screen. The palette itself is never touched.
+    if (depth == ColourDepth::kAnsi8)
+      assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    else
+      use_default_colors();
     for (int pair = 1; pair <= PairCount(depth); ++pair) {
       const PairColours c = ColoursOfPair(depth, pair);
       init_pair(static_cast<short>(pair), static_cast<short>(c.fg), static_cast<short>(c.bg));
