@@ -112,6 +112,8 @@ TEST(TerminalLook, BlinkOffPhaseDrawsTheForegroundAsBackground) {
   bright.intensity_backgrounds = true;
   EXPECT_FALSE(CellBlinks(3, 0x9E, bright)) << "bit 7 is a bright background";
   EXPECT_EQ(StyleOf(3, 0x9E, bright).pair, 1 + 14 + 16 * 9);
+  bright.bright_background_pairs = false;  // a terminal with fewer pairs: the dark one
+  EXPECT_EQ(StyleOf(3, 0x9E, bright).pair, 1 + 14 + 16 * 1);
 }
 
 TEST(TerminalLook, BlinkPhaseAtThePcRate) {

@@ -134,7 +134,8 @@ Style StyleOf(uint8_t code, uint8_t attr, const CellContext& context) {
     }
     case ColourDepth::kXterm256: {
       const int fg = attr & 0x0F;
-      const int bg = context.intensity_backgrounds ? attr >> 4 : (attr >> 4) & 7;
+      const bool bright_bg = context.intensity_backgrounds && context.bright_background_pairs;
+      const int bg = bright_bg ? attr >> 4 : (attr >> 4) & 7;
       s.pair = static_cast<int16_t>(1 + fg + 16 * bg);
       return s;
     }

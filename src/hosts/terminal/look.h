@@ -34,6 +34,7 @@ struct Style {
 
 // Colour pair numbers and what each stands for.
 inline constexpr int kXtermPairs = 256;  // 16 foregrounds x 16 backgrounds
+inline constexpr int kXtermDarkPairs = 128;  // of them, those on the 8 dark backgrounds
 inline constexpr int kAnsiPairs = 64;    // 8 x 8, pair 0 included
 struct PairColours {
   int fg;
@@ -68,6 +69,7 @@ struct CellContext {
   const GlyphTable* glyphs = nullptr;
   bool blink_on = true;
   bool intensity_backgrounds = false;  // bit 7 is a bright background, not blinking
+  bool bright_background_pairs = true;  // with 256 colours: pairs 129 to 256 exist
 };
 
 Style StyleOf(uint8_t code, uint8_t attr, const CellContext& context);

@@ -2,6 +2,7 @@
 
 #include <curses.h>
 
+#include <algorithm>
 #include <cwchar>
 
 #include "hosts/terminal/terminfo.h"
@@ -20,7 +21,7 @@ ColourDepth Screen::ChooseDepth(bool no_color) {
   if (no_color || !has_colors()) return ColourDepth::kMono;
   const int colours = TerminfoNumber("colors");
   const int pairs = TerminfoNumber("pairs");
-  if (colours >= 256 && pairs > kXtermPairs) return ColourDepth::kXterm256;
+  if (colours >= 256 && pairs > kXtermDarkPairs) return ColourDepth::kXterm256;
   if (colours >= 8 && pairs >= kAnsiPairs) return ColourDepth::kAnsi8;
   return ColourDepth::kMono;
 }
@@ -38,7 +39,9 @@ Screen::Screen(ColourDepth depth, bool utf8) {
       assume_default_colors(COLOR_WHITE, COLOR_BLACK);
     else
       use_default_colors();
-    for (int pair = 1; pair <= PairCount(depth); ++pair) {
+    const int pairs = std::min(PairCount(depth), COLOR_PAIRS - 1);
+    context_.bright_background_pairs = pairs >= kXtermPairs;
+    for (int pair = 1; pair <= pairs; ++pair) {
       const PairColours c = ColoursOfPair(depth, pair);
       init_pair(static_cast<short>(pair), static_cast<short>(c.fg), static_cast<short>(c.bg));
     }

@@ -174,8 +174,8 @@ void TerminalHost::InstallSignals() {
     undo_.Push([sig, previous] { sigaction(sig, &previous, nullptr); });
   }
 
-  // Crash signals run on a stack of their own, so that a stack overflow can be
-  // reported too.
+  // Crash signals run on a stack of their own, so that the terminal is put
+  // back after a stack overflow too.
   altstack_.resize(64 * 1024);
   stack_t stack{}, previous_stack{};
   stack.ss_sp = altstack_.data();
