@@ -1,6 +1,5 @@
+// talven: the game on this terminal.
 #include "game/talven.h"
+#include "hosts/terminal/terminal.h"
 
-int main() {
-  talven::Main();
-  return 0;
-}
+int main() { return hosts::terminal::RunInTerminal(talven::Main, talven::EndRunNow); }

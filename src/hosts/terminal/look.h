@@ -1,0 +1,91 @@
+// How a PC text cell looks on a terminal: the glyph of its code, the colours or
+// monochrome renditions of its attribute, the blink phase. Pure decisions, so
+// the renderer, the closing screen and the tests share one table of them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "pc/machine.h"
+
+namespace hosts::terminal {
+
+// What the terminal can show, chosen once at start-up.
+enum class ColourDepth {
+  kMono,      // no colours (or NO_COLOR): monochrome monitor renditions
+  kAnsi8,     // the eight ANSI colours, bold for the bright foregrounds
+  kXterm256,  // the fixed part of the xterm 256-colour palette (16 to 255)
+};
+
+// Renditions a cell may carry besides its colours.
+inline constexpr uint8_t kBold = 1;
+inline constexpr uint8_t kReverse = 2;
+inline constexpr uint8_t kUnderline = 4;
+
+// One cell as the terminal draws it.
+struct Style {
+  char32_t glyph = U' ';
+  int16_t pair = 0;
+  uint8_t renditions = 0;
+  friend bool operator==(const Style&, const Style&) = default;
+};
+
+// Colour pair numbers and what each stands for.
+inline constexpr int kXtermPairs = 256;  // 16 foregrounds x 16 backgrounds
+inline constexpr int kXtermDarkPairs = 128;  // of them, those on the 8 dark backgrounds
+inline constexpr int kAnsiPairs = 64;    // 8 x 8, pair 0 included
+struct PairColours {
+  int fg;
+  int bg;
+};
+// Pairs 1 to PairCount(depth) are initialised at start-up; with eight colours
+// pair 0 is in use as well, as white on black.
+int PairCount(ColourDepth depth);
+PairColours ColoursOfPair(ColourDepth depth, int pair);
+
+// The standard VGA palette: PC colour 0 to 15 as 0xRRGGBB.
+extern const std::array<uint32_t, 16> kVgaPalette;
+// Nearest entry of the fixed xterm palette (16 to 255) to a PC colour; the
+// themeable 0 to 15 are never used, so the game looks the same in every theme.
+int XtermColour(int pc_colour);
+// ANSI colour (0 black, 1 red, ... 7 white) of the low three bits of a PC colour.
+int AnsiColour(int pc_colour);
+
+// Code page 437 glyphs for the terminal: Unicode in a UTF-8 locale (a glyph the
+// locale cannot show one column wide falls back), ASCII approximations otherwise.
+using GlyphTable = std::array<char32_t, 256>;
+GlyphTable MakeGlyphTable(bool utf8, int (*columns)(char32_t));
+char AsciiGlyph(uint8_t code);
+
+// Blinking: 16 frames on, 16 off, at 60 frames a second.
+inline constexpr int64_t kBlinkPhaseMs = 533;
+inline bool BlinkOn(int64_t now_ms) { return (now_ms / kBlinkPhaseMs) % 2 == 0; }
+inline int64_t NextBlinkChange(int64_t now_ms) { return (now_ms / kBlinkPhaseMs + 1) * kBlinkPhaseMs; }
+
+struct CellContext {
+  ColourDepth depth = ColourDepth::kXterm256;
+  const GlyphTable* glyphs = nullptr;
+  bool blink_on = true;
+  bool intensity_backgrounds = false;  // bit 7 is a bright background, not blinking
+  bool bright_background_pairs = true;  // with 256 colours: pairs 129 to 256 exist
+};
+
+Style StyleOf(uint8_t code, uint8_t attr, const CellContext& context);
+// Whether the cell looks different in the two blink phases.
+bool CellBlinks(uint8_t code, uint8_t attr, const CellContext& context);
+bool PageBlinks(std::span<const uint8_t> page, const CellContext& context);
+
+// The SGR sequence (ECMA-48) that sets a style's colours and renditions from a
+// reset state, e.g. "\x1b[0;1;38;5;227;48;5;19m".
+std::string Sgr(const Style& style, ColourDepth depth);
+
+// The closing picture left on the terminal after the program: the rows of the
+// page above the cursor's row (at most width columns of them), printed from the
+// top left of a cleared screen, so that whatever follows starts on the
+// cursor's row. Empty when the cursor is on the first row.
+std::string ClosingScreen(std::span<const uint8_t> page, pc::Cursor cursor, const CellContext& context,
+                          int width);
+
+}  // namespace hosts::terminal

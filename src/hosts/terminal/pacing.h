@@ -1,0 +1,38 @@
+// Real time kept in step with the machine's scan-line clock: at a frame the
+// host sleeps until the wall clock has caught up with the scan lines counted
+// since the anchor. A key wait re-anchors, so waiting is never caught up on.
+#pragma once
+
+#include <cstdint>
+
+namespace hosts::terminal {
+
+class Pacer {
+ public:
+  // Further behind than this, the pacer gives up catching up and re-anchors.
+  static constexpr int64_t kMaxLagNs = 100'000'000;
+
+  void Anchor(int64_t now_ns, uint64_t scan_lines) {
+    anchor_ns_ = now_ns;
+    anchor_lines_ = scan_lines;
+  }
+
+  // The moment (on the same clock as now_ns) the frame at scan_lines is due:
+  // never later than the scan-line clock says; now_ns when the host is behind.
+  int64_t FrameDue(int64_t now_ns, uint64_t scan_lines, uint32_t lines_per_second) {
+    if (scan_lines < anchor_lines_ || lines_per_second == 0) {
+      Anchor(now_ns, scan_lines);
+      return now_ns;
+    }
+    const uint64_t lines = scan_lines - anchor_lines_;
+    const int64_t due = anchor_ns_ + static_cast<int64_t>(lines * 1'000'000'000ull / lines_per_second);
+    if (due < now_ns - kMaxLagNs) Anchor(now_ns, scan_lines);
+    return due > now_ns ? due : now_ns;
+  }
+
+ private:
+  int64_t anchor_ns_ = 0;
+  uint64_t anchor_lines_ = 0;
+};
+
+}  // namespace hosts::terminal

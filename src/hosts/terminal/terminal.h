@@ -1,0 +1,21 @@
+// The terminal host: what a player runs. Sets the terminal up (each step with
+// its undo), renders the machine's screen, reads keys, keeps pace with the
+// scan-line clock, rings for melodies, tells the local time, and turns signals
+// into an orderly end of the run.
+#pragma once
+
+#include <functional>
+
+namespace hosts::terminal {
+
+// Exit statuses besides 0 and 128 + the signal number.
+inline constexpr int kStatusInputEnded = 1;
+inline constexpr int kStatusNotATerminal = 2;
+
+// Runs entry on this process's terminal from power-on to its end: the whole
+// life of the program. On a terminating signal or the end of input the wait in
+// progress ends the run, end_run_now keeps what a quit would keep, and the
+// status says why. Returns the exit status.
+int RunInTerminal(const std::function<void()>& entry, const std::function<void()>& end_run_now);
+
+}  // namespace hosts::terminal

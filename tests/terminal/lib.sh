@@ -1,0 +1,124 @@
+# Shared by the terminal tests: a private tmux server running a shell in an
+# 80 x 25 pane, helpers to type, to read the pane and to wait for text.
+# Usage from a test: source lib.sh "$@"  (arguments: talven, talven_hostcheck)
+set -euo pipefail
+export LC_ALL=C.UTF-8  # for this script: strings count characters
+
+TALVEN=$(realpath "${1:?usage: test.sh path/to/talven path/to/talven_hostcheck}")
+HOSTCHECK=$(realpath "${2:-${TALVEN_HOSTCHECK:?path to talven_hostcheck}}")
+SOCKETS=()
+SOCKET=
+WORK=$(mktemp -d)
+
+cleanup() {
+  local s
+  for s in "${SOCKETS[@]}"; do tmux -L "$s" kill-server 2>/dev/null || true; done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+T() { tmux -L "$SOCKET" "$@"; }
+
+# start_shell [TERM] [extra env assignments...]: a bare shell in the pane of
+# a tmux server of its own (the one before, if any, is stopped).
+start_shell() {
+  local term=${1:-tmux-256color}
+  shift || true
+  [[ -n $SOCKET ]] && T kill-server 2>/dev/null || true
+  SOCKET="talven-test-$$-$RANDOM-${#SOCKETS[@]}"
+  SOCKETS+=("$SOCKET")
+  T -f /dev/null new-session -d -x 80 -y 25 \
+    "cd $WORK && env -u NO_COLOR TERM=$term LANG=C.UTF-8 LC_ALL= PS1='PROMPT\$ ' $* bash --norc --noprofile"
+  T set-option -g status off
+  wait_for 'PROMPT\$'
+}
+
+# type_line TEXT: types TEXT and Enter at the shell.
+type_line() {
+  T send-keys -l -- "$1"
+  T send-keys Enter
+}
+
+screen() { T capture-pane -p; }
+screen_sgr() { T capture-pane -p -e; }
+row() { screen | sed -n "${1}p"; }  # 1-based
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- pane ---" >&2
+  screen >&2 || true
+  exit 1
+}
+
+# wait_for REGEX [seconds]: until the pane shows a line matching REGEX.
+wait_for() {
+  local pattern=$1 limit=${2:-10}
+  local end=$((SECONDS + limit))
+  while ((SECONDS <= end)); do
+    if screen | grep -qE -- "$pattern"; then return 0; fi
+    sleep 0.05
+  done
+  fail "timed out waiting for /$pattern/"
+}
+
+# wait_gone REGEX [seconds]: until no line matches.
+wait_gone() {
+  local pattern=$1 limit=${2:-10}
+  local end=$((SECONDS + limit))
+  while ((SECONDS <= end)); do
+    if ! screen | grep -qE -- "$pattern"; then return 0; fi
+    sleep 0.05
+  done
+  fail "timed out waiting for /$pattern/ to go"
+}
+
+# run_hostcheck [env assignments...]: the host check in the pane, with the
+# terminal modes saved before and after and the exit status shown.
+run_hostcheck() {
+  type_line "clear; stty -g > $WORK/before; env $* sh -c 'echo \$\$ > $WORK/pid; exec $HOSTCHECK'; echo \"rc=\$?\"; stty -g > $WORK/after"
+  wait_for '^Talven host check'
+}
+
+hostcheck_pid() { cat "$WORK/pid"; }
+
+# expect_exit STATUS: the host check ended with STATUS and the terminal's modes
+# are as they were before it.
+expect_exit() {
+  wait_for "^rc=[0-9]+"
+  local rc
+  rc=$(screen | grep -oE '^rc=[0-9]+' | tail -1)
+  [[ $rc == "rc=$1" ]] || fail "expected rc=$1, got $rc"
+  local end=$((SECONDS + 5))
+  while [[ ! -s $WORK/after ]] && ((SECONDS <= end)); do sleep 0.05; done
+  cmp -s "$WORK/before" "$WORK/after" ||
+    fail "terminal modes changed: $(cat "$WORK/before") -> $(cat "$WORK/after")"
+  rm -f "$WORK/after"
+}
+
+# sgr_colours: the colours named by the SGR sequences on standard input, one
+# per line: "fg N"/"bg N" for 256-colour indices, "ansi N" for the plain
+# (theme) colours 30-37, 40-47, 90-97, 100-107, and the renditions "bold",
+# "underline", "blink", "reverse".
+sgr_colours() {
+  grep -oE $'\e\\[[0-9;]*m' | sed -e $'s/^\e\\[//' -e 's/m$//' | while IFS=';' read -ra p; do
+    local i=0
+    while ((i < ${#p[@]})); do
+      local v=${p[$i]:-0}
+      case $v in
+        38 | 48)
+          if [[ ${p[$((i + 1))]:-} == 5 ]]; then
+            [[ $v == 38 ]] && echo "fg ${p[$((i + 2))]}" || echo "bg ${p[$((i + 2))]}"
+            i=$((i + 3))
+            continue
+          fi
+          ;;
+        1) echo bold ;;
+        5) echo blink ;;
+        4) echo underline ;;
+        7) echo reverse ;;
+        3[0-7] | 4[0-7] | 9[0-7] | 10[0-7]) echo "ansi $v" ;;
+      esac
+      i=$((i + 1))
+    done
+  done
+}

@@ -1,0 +1,32 @@
+# The game itself: quitting with 99 at the first box leaves the closing screen
+# on the terminal with the prompt on row 18; SIGTERM at the title screen ends
+# the run with 143 and the terminal as it was. Skipped (77) while the program
+# has no game in it yet.
+source "$(dirname "$0")/lib.sh"
+start_shell tmux-256color
+
+type_line "clear; stty -g > $WORK/before; env sh -c 'echo \$\$ > $WORK/pid; exec $TALVEN'; echo \"rc=\$?\"; stty -g > $WORK/after"
+end=$((SECONDS + 10))
+until screen | grep -q 'SPACE BAR to skip the rules'; do
+  if screen | grep -q '^rc=0$'; then
+    echo "SKIP: the program ended at once: no game in it yet"
+    exit 77
+  fi
+  ((SECONDS <= end)) || fail "no title screen"
+  sleep 0.05
+done
+kill -TERM "$(hostcheck_pid)"
+expect_exit 143
+
+type_line "clear; $TALVEN"
+wait_for 'SPACE BAR to skip the rules'
+T send-keys Space
+wait_for 'ENTER A GRID NUMBER'
+T send-keys 9 9 Enter
+wait_for '^PROMPT\$$'
+[[ $(row 3) == ' ┌'*'┐' ]] || fail "closing frame top, row 3: '$(row 3)'"
+[[ $(row 15) == ' └'*'┘' ]] || fail "closing frame bottom, row 15: '$(row 15)'"
+[[ $(row 18) == 'PROMPT$' ]] || fail "prompt not on row 18: '$(row 18)'"
+type_line 'echo "rc=$?"'
+wait_for '^rc=0$'
+echo PASS

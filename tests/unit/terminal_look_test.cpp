@@ -1,0 +1,185 @@
+#include "hosts/terminal/look.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "hosts/common/cp437.h"
+
+namespace {
+
+using namespace hosts::terminal;
+
+int OneColumn(char32_t) { return 1; }
+int Wide(char32_t ch) { return ch == U'☺' ? 2 : 1; }
+
+const GlyphTable kUnicode = MakeGlyphTable(true, &OneColumn);
+const GlyphTable kAscii = MakeGlyphTable(false, &OneColumn);
+
+CellContext Context(ColourDepth depth, bool blink_on = true) {
+  CellContext c;
+  c.depth = depth;
+  c.glyphs = &kUnicode;
+  c.blink_on = blink_on;
+  return c;
+}
+
+TEST(TerminalLook, VgaColoursAsFixedXtermEntries) {
+  //                         0   1   2   3    4    5    6    7    8   9  10  11   12   13   14   15
+  const int expected[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(XtermColour(i), expected[i]) << "PC colour " << i;
+    EXPECT_GE(XtermColour(i), 16) << "never the theme's colours";
+  }
+}
+
+TEST(TerminalLook, AnsiColoursInPcOrder) {
+  // black, blue, green, cyan, red, magenta, brown, grey; bright the same
+  const int expected[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(AnsiColour(i), expected[i % 8]);
+}
+
+TEST(TerminalLook, EveryAttributeHasItsOwnPair) {
+  for (ColourDepth depth : {ColourDepth::kXterm256, ColourDepth::kAnsi8}) {
+    std::set<std::pair<int, int>> colours;
+    const int first = depth == ColourDepth::kAnsi8 ? 0 : 1;
+    for (int pair = first; pair <= PairCount(depth); ++pair) {
+      const PairColours c = ColoursOfPair(depth, pair);
+      colours.insert({c.fg, c.bg});
+    }
+    EXPECT_EQ(colours.size(), static_cast<size_t>(PairCount(depth) - first + 1)) << "no two pairs alike";
+    for (int attr = 0; attr < 128; ++attr) {
+      const Style s = StyleOf('A', static_cast<uint8_t>(attr), Context(depth));
+      ASSERT_GE(s.pair, first);
+      ASSERT_LE(s.pair, PairCount(depth));
+      const PairColours c = ColoursOfPair(depth, s.pair);
+      if (depth == ColourDepth::kXterm256) {
+        EXPECT_EQ(c.fg, XtermColour(attr & 15)) << attr;
+        EXPECT_EQ(c.bg, XtermColour(attr >> 4)) << attr;
+        EXPECT_EQ(s.renditions, 0);
+      } else {
+        EXPECT_EQ(c.fg, AnsiColour(attr & 7)) << attr;
+        EXPECT_EQ(c.bg, AnsiColour(attr >> 4)) << attr;
+        EXPECT_EQ(s.renditions, (attr & 8) ? kBold : 0) << attr;
+      }
+    }
+  }
+  EXPECT_EQ(PairCount(ColourDepth::kXterm256), 256);
+  EXPECT_EQ(PairCount(ColourDepth::kAnsi8), 63);  // and pair 0
+}
+
+TEST(TerminalLook, MonochromeRenditions) {
+  struct Row {
+    uint8_t attr;
+    char32_t glyph;
+    uint8_t renditions;
+  };
+  const Row rows[] = {
+      //  attr  glyph  renditions
+      {0x07, U'A', 0},
+      {0x0F, U'A', kBold},
+      {0x70, U'A', kReverse},
+      {0x01, U'A', kUnderline},
+      {0x09, U'A', kBold | kUnderline},
+      {0x00, U' ', 0},
+      {0x08, U' ', 0},
+      {0x80, U' ', 0},
+      {0x88, U' ', 0},
+      {0x1E, U'A', kBold},  // colour attributes of a colour program: normal or bright
+      {0x87, U'A', 0},      // blinking, on phase
+  };
+  for (const Row& r : rows) {
+    const Style s = StyleOf('A', r.attr, Context(ColourDepth::kMono));
+    EXPECT_EQ(s.glyph, r.glyph) << int(r.attr);
+    EXPECT_EQ(s.renditions, r.renditions) << int(r.attr);
+    EXPECT_EQ(s.pair, 0);
+  }
+}
+
+TEST(TerminalLook, BlinkOffPhaseDrawsTheForegroundAsBackground) {
+  for (ColourDepth depth : {ColourDepth::kXterm256, ColourDepth::kAnsi8, ColourDepth::kMono}) {
+    const Style on = StyleOf(3, 0x9E, Context(depth, true));
+    const Style off = StyleOf(3, 0x9E, Context(depth, false));
+    EXPECT_EQ(on.glyph, U'♥');
+    EXPECT_EQ(off.glyph, U' ');
+    EXPECT_EQ(on.pair, off.pair) << "the background stays";
+    EXPECT_TRUE(CellBlinks(3, 0x9E, Context(depth)));
+    EXPECT_FALSE(CellBlinks(3, 0x1E, Context(depth))) << "no blink bit";
+    EXPECT_FALSE(CellBlinks(' ', 0x9E, Context(depth))) << "a blinking blank looks the same";
+  }
+  CellContext bright = Context(ColourDepth::kXterm256, false);
+  bright.intensity_backgrounds = true;
+  EXPECT_FALSE(CellBlinks(3, 0x9E, bright)) << "bit 7 is a bright background";
+  EXPECT_EQ(StyleOf(3, 0x9E, bright).pair, 1 + 14 + 16 * 9);
+  bright.bright_background_pairs = false;  // a terminal with fewer pairs: the dark one
+  EXPECT_EQ(StyleOf(3, 0x9E, bright).pair, 1 + 14 + 16 * 1);
+}
+
+TEST(TerminalLook, BlinkPhaseAtThePcRate) {
+  EXPECT_TRUE(BlinkOn(0));
+  EXPECT_TRUE(BlinkOn(kBlinkPhaseMs - 1));
+  EXPECT_FALSE(BlinkOn(kBlinkPhaseMs));
+  EXPECT_TRUE(BlinkOn(2 * kBlinkPhaseMs));
+  EXPECT_EQ(NextBlinkChange(0), kBlinkPhaseMs);
+  EXPECT_EQ(NextBlinkChange(kBlinkPhaseMs), 2 * kBlinkPhaseMs);
+
+  std::array<uint8_t, pc::kPageBytes> page{};
+  for (size_t i = 0; i < page.size(); i += 2) page[i] = ' ', page[i + 1] = 0x07;
+  EXPECT_FALSE(PageBlinks(page, Context(ColourDepth::kXterm256)));
+  page[1000] = 'X';
+  page[1001] = 0x8F;
+  EXPECT_TRUE(PageBlinks(page, Context(ColourDepth::kXterm256)));
+}
+
+TEST(TerminalLook, GlyphsOfAllCodes) {
+  for (int code = 0; code < 256; ++code) {
+    EXPECT_EQ(kUnicode[code], hosts::Cp437ToUnicode(static_cast<uint8_t>(code)));
+    EXPECT_GE(kAscii[code], U' ') << code;
+    EXPECT_LT(kAscii[code], 0x7F) << code << ": printable ASCII only";
+  }
+  const std::string boxes = "\xDA\xC4\xBF\xB3\xC9\xCD\xBB\xBA\xC5\xDB\xB0";
+  std::string shown;
+  for (char c : boxes) shown += static_cast<char>(kAscii[static_cast<uint8_t>(c)]);
+  EXPECT_EQ(shown, "+-+|+-+|+##");
+  EXPECT_EQ(std::string({char(kAscii[3]), char(kAscii[4]), char(kAscii[5]), char(kAscii[6])}), "hdcs");
+  EXPECT_EQ(kAscii[130], U'e');
+  EXPECT_EQ(kAscii['A'], U'A');
+  // A glyph the locale shows two columns wide would break the grid.
+  EXPECT_EQ(MakeGlyphTable(true, &Wide)[1], U'o');
+}
+
+TEST(TerminalLook, SgrOfStyles) {
+  EXPECT_EQ(Sgr(StyleOf('A', 0x1E, Context(ColourDepth::kXterm256)), ColourDepth::kXterm256),
+            "\x1b[0;38;5;227;48;5;19m");
+  EXPECT_EQ(Sgr(StyleOf('A', 0x1E, Context(ColourDepth::kAnsi8)), ColourDepth::kAnsi8), "\x1b[0;1;33;44m");
+  EXPECT_EQ(Sgr(StyleOf('A', 0x07, Context(ColourDepth::kAnsi8)), ColourDepth::kAnsi8), "\x1b[0;37;40m");
+  EXPECT_EQ(Sgr(StyleOf('A', 0x70, Context(ColourDepth::kMono)), ColourDepth::kMono), "\x1b[0;7m");
+  EXPECT_EQ(Sgr(StyleOf('A', 0x09, Context(ColourDepth::kMono)), ColourDepth::kMono), "\x1b[0;1;4m");
+}
+
+TEST(TerminalLook, ClosingScreenIsTheRowsAboveTheCursor) {
+  std::array<uint8_t, pc::kPageBytes> page{};
+  for (size_t i = 0; i < page.size(); i += 2) page[i] = ' ', page[i + 1] = 0x07;
+  const auto put = [&page](int row, int col, std::string_view text, uint8_t attr) {
+    for (char c : text) {
+      page[(row * 80 + col) * 2] = static_cast<uint8_t>(c);
+      page[(row * 80 + col++) * 2 + 1] = attr;
+    }
+  };
+  put(0, 0, "\xDA\xC4\xBF", 0x0F);
+  put(1, 2, "Bye", 0x07);
+  put(2, 0, "not shown", 0x07);
+  const CellContext mono = Context(ColourDepth::kMono);
+  EXPECT_EQ(ClosingScreen(page, {0, 0}, mono, 80), "") << "nothing above the cursor";
+  EXPECT_EQ(ClosingScreen(page, {2, 0}, mono, 5),
+            "\x1b[0m\x1b[H\x1b[2J"
+            "\x1b[0;1m┌─┐\x1b[0m  \x1b[0m\r\n"
+            "\x1b[0m  Bye\x1b[0m\r\n");
+  const std::string full = ClosingScreen(page, {17, 0}, Context(ColourDepth::kXterm256), 80);
+  size_t lines = 0;
+  for (size_t at = 0; (at = full.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+  EXPECT_EQ(lines, 17u) << "the prompt follows on row 18";
+}
+
+}  // namespace
