@@ -1,20 +1,11 @@
 # The game itself: quitting with 99 at the first box leaves the closing screen
 # on the terminal with the prompt on row 18; SIGTERM at the title screen ends
-# the run with 143 and the terminal as it was. Skipped (77) while the program
-# has no game in it yet.
+# the run with 143 and the terminal as it was.
 source "$(dirname "$0")/lib.sh"
 start_shell tmux-256color
 
 type_line "clear; stty -g > $WORK/before; env sh -c 'echo \$\$ > $WORK/pid; exec $TALVEN'; echo \"rc=\$?\"; stty -g > $WORK/after"
-end=$((SECONDS + 10))
-until screen | grep -q 'SPACE BAR to skip the rules'; do
-  if screen | grep -q '^rc=0$'; then
-    echo "SKIP: the program ended at once: no game in it yet"
-    exit 77
-  fi
-  ((SECONDS <= end)) || fail "no title screen"
-  sleep 0.05
-done
+wait_for 'SPACE BAR to skip the rules'
 kill -TERM "$(hostcheck_pid)"
 expect_exit 143
 
