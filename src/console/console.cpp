@@ -248,6 +248,11 @@ void ClearScreen() {
 
 void Print(std::string_view text) { WriteText(text); }
 
+void PrintAt(int row, int column, std::string_view text) {
+  Locate(row, column);
+  Print(text);
+}
+
 void PrintLine(std::string_view text) {
   WriteText(text);
   EndLine();

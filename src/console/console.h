@@ -23,6 +23,7 @@ uint8_t TextAttribute();  // the attribute a printed cell takes now
 void ClearScreen();
 
 void Print(std::string_view text);        // no line end
+void PrintAt(int row, int column, std::string_view text);  // Locate, then Print
 void PrintLine(std::string_view text = {});  // with a line end
 void Tab(int column);
 

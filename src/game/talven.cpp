@@ -36,11 +36,6 @@ constexpr ClosingLine kClosingScreen[] = {
     {13, 21, true, "word to the developers: the Talven project"},
 };
 
-void PrintAt(int row, int column, std::string_view text) {
-  console::Locate(row, column);
-  console::Print(text);
-}
-
 // The banner of the hand's mode at row 1, column 57, blinking.
 void ShowModeBanner() {
   console::Colour(Run.HighlightFg + 16);
@@ -54,7 +49,7 @@ void Restart() {
   --Run.GamesPlayed;
   ++Run.GamesRestarted;
   console::Colour(Run.NormalFg, Run.Background);
-  PrintAt(1, 57, std::string(20, ' '));
+  console::PrintAt(1, 57, std::string(20, ' '));
   Run.HiddenMode = false;
   Run.ReplayMode = false;
 }
@@ -121,10 +116,7 @@ void QuitPath() {
   highscores::CloseHighScoreFile();
   console::Colour(Run.NormalFg, Run.Background);
   console::ClearScreen();
-  Run.PanelTop = 4;
-  Run.PanelLeft = 3;
-  Run.PanelBottom = 14;
-  Run.PanelRight = 78;
+  scoring::SetPanel(4, 3, 14, 78);
   Run.PanelExplode = -1;
   scoring::OpenPanel();
   for (const ClosingLine& line : kClosingScreen) {

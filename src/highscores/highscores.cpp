@@ -19,11 +19,6 @@ namespace {
 
 constexpr std::string_view kRefusal = "L20B";
 
-void PrintAt(int row, int column, std::string_view text) {
-  console::Locate(row, column);
-  console::Print(text);
-}
-
 void QuestionWindow(std::string title) {
   int style = 2, explode = -1, shadow = 0;
   screen::DrawWindow(9, 15, 13, 69, style, Run.HighlightFg, Run.Background, explode, shadow,
@@ -42,13 +37,6 @@ std::string_view Bytes(const auto& field) {
   return {reinterpret_cast<const char*>(field.data()), field.size()};
 }
 
-void SetPanel(int top, int left, int bottom, int right) {
-  Run.PanelTop = static_cast<int16_t>(top);
-  Run.PanelLeft = static_cast<int16_t>(left);
-  Run.PanelBottom = static_cast<int16_t>(bottom);
-  Run.PanelRight = static_cast<int16_t>(right);
-}
-
 }  // namespace
 
 void AskHighScoreFile() {
@@ -58,9 +46,9 @@ void AskHighScoreFile() {
   console::Tone(5000, 0.5f);
   QuestionWindow("HIT Y OR N");
   console::Colour(Run.NormalFg, Run.Background);
-  PrintAt(10, 24,
+  console::PrintAt(10, 24,
           exists ? "DO YOU WANT TO ADD TODAY'S SCORES TO" : "DO YOU WANT TO RECORD HIGH SCORES IN");
-  PrintAt(12, 22, "AN ALL-TIME HIGH SCORE FILE ON THE DISK?");
+  console::PrintAt(12, 22, "AN ALL-TIME HIGH SCORE FILE ON THE DISK?");
   std::string answer = " ";
   screen::WaitForKeyIn("YN", answer);
 
@@ -91,8 +79,8 @@ void AskHighScoreFile() {
     if (err != 0) {
       QuestionWindow("ERROR");
       console::Colour(Run.NormalFg, Run.Background);
-      PrintAt(10, 22, "COULDN'T OPEN, READ FROM, OR WRITE TO THE");
-      PrintAt(12, 22,
+      console::PrintAt(10, 22, "COULDN'T OPEN, READ FROM, OR WRITE TO THE");
+      console::PrintAt(12, 22,
               "HIGH SCORE TABLE.  " + console::UpperCase("Hit any key to continue") + ".");
       console::Play("L20AB");
       Run.HighScoreFileInUse = false;
@@ -120,7 +108,7 @@ void UpdateAllTimeScores() {
     }
   }
 
-  SetPanel(3, 5, 22, 43);
+  scoring::SetPanel(3, 5, 22, 43);
   Run.PanelExplode = -1;
   scoring::OpenPanel();
   console::Locate(4, 15);
@@ -147,13 +135,13 @@ void UpdateAllTimeScores() {
   if (Run.NewEntryPosition > 0) {
     Run.NewHighScoreThisRun = true;
     for (int freq : {400, 600, 800, 1000}) console::Tone(freq, 0.3f);
-    SetPanel(19, 8, 21, 40);
+    scoring::SetPanel(19, 8, 21, 40);
     Run.PanelExplode = -1;
     Run.PanelTitle = "NEW HIGH SCORE!";
     scoring::OpenPanel();
     console::Locate(20, 13);
     console::PrintLine("ENTER YOUR INITIALS");
-    PrintAt(21, 18, "===> ");
+    console::PrintAt(21, 18, "===> ");
     EnterInitials();
     const int p = Run.NewEntryPosition;
     for (size_t i = 0; i < 3; ++i)
@@ -162,15 +150,15 @@ void UpdateAllTimeScores() {
     console::Locate(p + 7, 10);
     console::PrintLine(Run.EntryText);
     console::Colour(Run.NormalFg);
-    SetPanel(19, 8, 21, 40);
+    scoring::SetPanel(19, 8, 21, 40);
     Run.PanelStyle = 0;
     scoring::OpenPanel();
   } else if (Run.ReplayDidNotQualify) {
-    SetPanel(20, 8, 21, 40);
+    scoring::SetPanel(20, 8, 21, 40);
     Run.PanelExplode = -1;
     scoring::OpenPanel();
-    PrintAt(20, 10, "SORRY!  Replays don't qualify");
-    PrintAt(21, 12, "for the high score tables.");
+    console::PrintAt(20, 10, "SORRY!  Replays don't qualify");
+    console::PrintAt(21, 12, "for the high score tables.");
   }
 }
 

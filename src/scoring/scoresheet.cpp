@@ -47,20 +47,14 @@ constexpr std::array<SheetGroup, 3> kSheet = {{
     {18, "HANDS DIAGONAL", {{{19, {1, 7, 13, 19, 25}}, {20, {5, 9, 13, 17, 21}}}}, 2},
 }};
 
+}  // namespace
+
 void SetPanel(int top, int left, int bottom, int right) {
   Run.PanelTop = static_cast<int16_t>(top);
   Run.PanelLeft = static_cast<int16_t>(left);
   Run.PanelBottom = static_cast<int16_t>(bottom);
   Run.PanelRight = static_cast<int16_t>(right);
-  Run.PanelExplode = -1;
 }
-
-void PrintAt(int row, int column, std::string_view text) {
-  console::Locate(row, column);
-  console::Print(text);
-}
-
-}  // namespace
 
 void OpenPanel() {
   int style = Run.PanelStyle, explode = Run.PanelExplode, shadow = 0;
@@ -74,6 +68,7 @@ void OpenPanel() {
 
 void ShowScoreSheet() {
   SetPanel(3, 49, 22, 77);
+  Run.PanelExplode = -1;
   OpenPanel();
   for (const SheetGroup& group : kSheet) {
     console::Locate(group.row, 50);
@@ -90,13 +85,13 @@ void ShowScoreSheet() {
       Run.TotalScore = static_cast<int16_t>(Run.TotalScore + Run.PointTable[handClass]);
     }
   }
-  PrintAt(22, 50, "TOTAL SCORE");
+  console::PrintAt(22, 50, "TOTAL SCORE");
   console::Tab(73);
   console::PrintInteger3(Run.TotalScore);
 
-  PrintAt(24, 27, "Hit any key to continue");
+  console::PrintAt(24, 27, "Hit any key to continue");
   talven::WaitKey();
-  PrintAt(24, 27, std::string(25, ' '));
+  console::PrintAt(24, 27, std::string(25, ' '));
 }
 
 void ShowStatistics() {
@@ -111,6 +106,7 @@ void ShowStatistics() {
   } else {
     SetPanel(3, 5, 22, 43);
   }
+  Run.PanelExplode = -1;
   OpenPanel();
   console::Locate(4, L + 5);
   console::PrintLine("TODAY'S TOP SCORES");
@@ -142,20 +138,20 @@ void ShowStatistics() {
   }
 
   if (Run.ReplayMode) {
-    PrintAt(1, 56, std::string(15, ' '));
-    PrintAt(19, L + 7, "FIRST TIME =" + console::NumberText(Run.FirstTimeScore));
-    PrintAt(20, L + 11, "REPLAY =" + console::NumberText(Run.TotalScore));
+    console::PrintAt(1, 56, std::string(15, ' '));
+    console::PrintAt(19, L + 7, "FIRST TIME =" + console::NumberText(Run.FirstTimeScore));
+    console::PrintAt(20, L + 11, "REPLAY =" + console::NumberText(Run.TotalScore));
     --Run.GamesPlayed;
     return;
   }
-  if (!highlighted) PrintAt(19, L + 7, "LAST SCORE =" + console::NumberText(Run.TotalScore));
+  if (!highlighted) console::PrintAt(19, L + 7, "LAST SCORE =" + console::NumberText(Run.TotalScore));
   Run.PreviousAverage = Run.AverageScore;
   Run.ScoreSum += static_cast<float>(Run.TotalScore);
   Run.AverageScore = Run.ScoreSum / static_cast<float>(Run.GamesPlayed);
-  PrintAt(20, L + 4, "AVERAGE SCORE = ");
+  console::PrintAt(20, L + 4, "AVERAGE SCORE = ");
   console::PrintReal3_2(Run.AverageScore);
-  PrintAt(21, L + 4, "GAMES PLAYED  = " + console::NumberText(Run.GamesPlayed));
-  PrintAt(22, L + 4, "GAMES RESTARTED = " + console::NumberText(Run.GamesRestarted));
+  console::PrintAt(21, L + 4, "GAMES PLAYED  = " + console::NumberText(Run.GamesPlayed));
+  console::PrintAt(22, L + 4, "GAMES RESTARTED = " + console::NumberText(Run.GamesRestarted));
 }
 
 }  // namespace scoring
