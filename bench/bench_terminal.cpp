@@ -127,9 +127,9 @@ void Report(benchmark::State& state, size_t bytes, size_t changes, size_t minimu
   state.counters["minimum_bytes"] = static_cast<double>(minimum);
 }
 
-void BM_FullScreenChange(benchmark::State& state) {
+// Each iteration shows the other of two pages: the bytes of one change between them.
+void Alternate(benchmark::State& state, const Page& a, const Page& b) {
   PtyScreen pty;
-  const Page a = TextPage(), b = BoardPage();
   Show(pty, a, 0);
   pty.Drain();
   size_t bytes = 0, changes = 0;
@@ -142,11 +142,12 @@ void BM_FullScreenChange(benchmark::State& state) {
   }
   Report(state, bytes, changes, MinimumBytes(a, b));
 }
+
+void BM_FullScreenChange(benchmark::State& state) { Alternate(state, TextPage(), BoardPage()); }
 BENCHMARK(BM_FullScreenChange);
 
 // A card box of the board: 4 rows of 5 cells, frame and card.
 void BM_CardBoxChange(benchmark::State& state) {
-  PtyScreen pty;
   const Page board = BoardPage();
   Page with_card = board;
   const uint8_t box[4][5] = {{0xDA, 0xC4, 0xC4, 0xC4, 0xBF},
@@ -155,17 +156,7 @@ void BM_CardBoxChange(benchmark::State& state) {
                              {0xC0, 0xC4, 0xC4, 0xC4, 0xD9}};
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 5; ++c) Put(with_card, 11 + r, 33 + c, box[r][c], r == 0 || r == 3 || c == 0 || c == 4 ? 0x1F : 0x74);
-  Show(pty, board, 0);
-  pty.Drain();
-  size_t bytes = 0, changes = 0;
-  bool on = true;
-  for (auto _ : state) {
-    Show(pty, on ? with_card : board, 0);
-    on = !on;
-    bytes += pty.Drain();
-    ++changes;
-  }
-  Report(state, bytes, changes, MinimumBytes(board, with_card));
+  Alternate(state, board, with_card);
 }
 BENCHMARK(BM_CardBoxChange);
 

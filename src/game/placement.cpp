@@ -11,8 +11,6 @@ namespace talven {
 
 namespace {
 
-constexpr std::string_view kRefusal = "L20B";
-
 int LowestEmptyBox() {
   for (int k = 1; k <= 25; ++k)
     if (Run.Grid[k] == 0) return k;
@@ -49,7 +47,7 @@ void DealHand() {
           return;
         }
         if (box >= 1 && box <= 25 && Run.Grid[box] == 0) break;
-        console::Play(kRefusal);
+        console::Play(kRefusalBeep);
       }
     }
     DrawCardBox(Run.BoxCol[box], Run.BoxRow[box], card, true);
@@ -81,7 +79,7 @@ void ReadGridNumber() {
     }
     if (character >= '0' && character <= '9') {
       if (Run.EntryText.size() >= 2) {
-        console::Play(kRefusal);
+        console::Play(kRefusalBeep);
       } else {
         const std::string digit(1, static_cast<char>(character));
         console::Print(digit);

@@ -195,7 +195,7 @@ void WaitKey() {
 
 void EraseLastEntryCharacter() {
   if (Run.EntryText.empty()) {
-    console::Play("L20B");
+    console::Play(kRefusalBeep);
     return;
   }
   int row = 0, column = 0;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "highscores/record.h"
 #include "screen/video.h"
@@ -15,6 +16,9 @@ namespace talven {
 // A card is suit * 100 + rank: rank 1 ace to 13 king, suit 1 clubs, 2 diamonds,
 // 3 hearts, 4 spades; 0 is no card.
 using Card = int16_t;
+
+// The refusal of every line editor and of a bad box number.
+inline constexpr std::string_view kRefusalBeep = "L20B";
 
 // Arrays are indexed from 1, as the game counts; element 0 is unused.
 struct RunState {

@@ -17,8 +17,6 @@ using talven::Run;
 
 namespace {
 
-constexpr std::string_view kRefusal = "L20B";
-
 void QuestionWindow(std::string title) {
   int style = 2, explode = -1, shadow = 0;
   screen::DrawWindow(9, 15, 13, 69, style, Run.HighlightFg, Run.Background, explode, shadow,
@@ -173,7 +171,7 @@ void EnterInitials() {
       continue;
     }
     if (Run.EntryText.size() >= 3) {
-      console::Play(kRefusal);
+      console::Play(talven::kRefusalBeep);
       continue;
     }
     const std::string typed(1, static_cast<char>(character));
