@@ -7,45 +7,14 @@
 #include <cstdio>
 #include <limits>
 
+#include "console/runtime.h"
 #include "pc/machine.h"
 
 namespace console {
 
 namespace {
 
-constexpr int kDefaultForeground = 7;
-constexpr int kDefaultBackground = 0;
-
-// Settings of the music interpreter; like the PC's, they carry over from one
-// melody to the next.
-enum class Articulation { kNormal, kLegato, kStaccato };
-struct MusicSettings {
-  int length = 4;  // a quarter note
-  int octave = 4;
-  int tempo = 120;  // quarter notes a minute
-  Articulation articulation = Articulation::kNormal;
-};
-
-struct ConsoleState {
-  uint32_t generation = 0;  // the power-on this state belongs to
-  int foreground = kDefaultForeground;
-  int background = kDefaultBackground;
-  MusicSettings music;
-  uint64_t random = 0;
-};
-
-ConsoleState state;
-
-// The console's state belongs to one power-on: a new run starts from the
-// defaults, as a freshly booted PC would.
-ConsoleState& State() {
-  const uint32_t now = pc::machine().power_on_count;
-  if (state.generation != now) {
-    state = ConsoleState{};
-    state.generation = now;
-  }
-  return state;
-}
+Runtime the_runtime;
 
 pc::Cursor CursorNow() { return pc::GetCursorPosition(0); }
 
@@ -205,6 +174,9 @@ class Player {
 
 }  // namespace
 
+Runtime& runtime() { return the_runtime; }
+void ResetRuntime() { the_runtime = Runtime{}; }
+
 // --- Cursor and colours ------------------------------------------------------
 
 void Locate(std::optional<int> row, std::optional<int> column) {
@@ -220,16 +192,16 @@ int CursorColumn() { return CursorNow().col + 1; }
 void HideCursor() { pc::SetCursorVisible(false); }
 
 void Colour(int foreground, std::optional<int> background) {
-  ConsoleState& s = State();
+  Runtime& s = the_runtime;
   s.foreground = foreground;
   if (background) s.background = *background;
 }
 
-int Foreground() { return State().foreground; }
-int Background() { return State().background; }
+int Foreground() { return the_runtime.foreground; }
+int Background() { return the_runtime.background; }
 
 uint8_t TextAttribute() {
-  const ConsoleState& s = State();
+  const Runtime& s = the_runtime;
   return static_cast<uint8_t>((s.background & 15) * 16 + (s.foreground & 16) * 8 +
                               (s.foreground & 15));
 }
@@ -330,12 +302,12 @@ float SecondsSinceMidnight() {
 
 void SeedRandom(float seed) {
   uint64_t x = std::bit_cast<uint32_t>(seed);
-  State().random = SplitMix(x);
+  the_runtime.random = SplitMix(x);
 }
 
 float Random() {
   // The top 24 bits: every value a multiple of 2^-24, never 1.
-  const uint64_t bits = SplitMix(State().random) >> 40;
+  const uint64_t bits = SplitMix(the_runtime.random) >> 40;
   return static_cast<float>(bits) * 0x1p-24f;
 }
 
@@ -349,7 +321,7 @@ void Tone(int freq_hz, float ticks) {
 // Unknown characters and out-of-range numbers are skipped; a setting given an
 // out-of-range value keeps the one it had.
 void Play(std::string_view music) {
-  MusicSettings& s = State().music;
+  MusicSettings& s = the_runtime.music;
   MusicReader in(music);
   Player out(s);
   while (!in.AtEnd()) {

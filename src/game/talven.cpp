@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "console/console.h"
+#include "console/runtime.h"
 #include "game/placement.h"
 #include "game/screens.h"
 #include "game/textdata.h"
@@ -205,7 +206,9 @@ void EraseLastEntryCharacter() {
 }
 
 void Main() {
+  // The program's state starts afresh: the run's and its support routines'.
   Run = RunState{};
+  console::ResetRuntime();
   Run.PanelExplode = 0;
   Run.PanelStyle = 1;
   Run.NewHighScoreThisRun = false;

@@ -91,7 +91,7 @@ struct RunState {
 extern RunState Run;
 
 // The main program: start-up, opening, the hand loop, the quit path, the
-// closing screen. Returns where the original returned to the operating system.
+// closing screen.
 void Main();
 // The run is being ended from outside (a terminating signal): keep the data a
 // quit would keep. Safe to call at any point of the run.

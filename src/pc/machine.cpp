@@ -2,12 +2,25 @@
 
 #include <algorithm>
 
+#include "pc/dos.h"
 #include "pc/font8x8.h"
 
 namespace pc {
 
 namespace {
 Machine the_machine;
+
+// A drive with no disk in it.
+class NoDisk final : public Dos {
+ public:
+  int16_t Open(const char*, uint8_t, int16_t&) override { return dos_error::kDriveNotReady; }
+  int16_t Create(const char*, uint16_t, int16_t&) override { return dos_error::kDriveNotReady; }
+  int16_t Read(int16_t, uint8_t*, uint16_t, uint16_t&) override { return dos_error::kDriveNotReady; }
+  int16_t Write(int16_t, const uint8_t*, uint16_t, uint16_t&) override { return dos_error::kDriveNotReady; }
+  int16_t Seek(int16_t, int32_t, SeekFrom, int32_t&) override { return dos_error::kDriveNotReady; }
+  int16_t Close(int16_t) override { return dos_error::kDriveNotReady; }
+};
+NoDisk no_disk;
 
 int CellOffset(int row, int col) { return (row * kColumns + col) * 2; }
 }  // namespace
@@ -16,11 +29,10 @@ Machine& machine() { return the_machine; }
 
 void PowerOn(Host* host, uint8_t mode) {
   Machine& m = the_machine;
-  const uint32_t count = m.power_on_count + 1;
   m = Machine{};
-  m.power_on_count = count;
   m.mode = mode == kModeMono80 ? kModeMono80 : kModeColour80;
   m.host = host;
+  m.dos = host ? host->Disk() : nullptr;
   // Power-on screen: blanks in light grey on black on every page.
   for (size_t i = 0; i < m.video.size(); i += 2) {
     m.video[i] = ' ';
@@ -119,6 +131,26 @@ void WaitRetrace(uint64_t count) {
   if (m.host) m.host->Frame();
 }
 
+void AdvanceClockTo(uint64_t scan_lines) {
+  Machine& m = the_machine;
+  if (scan_lines <= m.scan_lines) return;
+  m.scan_lines = scan_lines;
+  if (m.next_frame_at <= scan_lines)
+    m.next_frame_at += ((scan_lines - m.next_frame_at) / m.scan_lines_per_frame + 1) * m.scan_lines_per_frame;
+}
+
+uint64_t ScanLinesToUs(uint64_t scan_lines) {
+  const uint64_t rate = the_machine.scan_lines_per_second;
+  return scan_lines / rate * 1'000'000 + scan_lines % rate * 1'000'000 / rate;
+}
+
+uint64_t UsToScanLines(uint64_t us) {
+  const uint64_t rate = the_machine.scan_lines_per_second;
+  return us / 1'000'000 * rate + us % 1'000'000 * rate / 1'000'000;
+}
+
+uint64_t ClockUs() { return ScanLinesToUs(the_machine.scan_lines); }
+
 void PushKey(Key key) { the_machine.keys.push_back(key); }
 
 bool KeyWaiting(Key* peek) {
@@ -149,8 +181,14 @@ Key ReadKeyStandard() {
 bool MousePresent() { return false; }
 
 void Sound(const Tone& tone) {
-  if (the_machine.host) the_machine.host->Sound(tone);
+  Machine& m = the_machine;
+  Tone queued = tone;
+  queued.start_us = std::max(ClockUs(), m.speaker_free_at_us);
+  m.speaker_free_at_us = queued.start_us + queued.duration_us;
+  if (m.host) m.host->Sound(queued);
 }
+
+Dos& Disk() { return the_machine.dos ? *the_machine.dos : no_disk; }
 
 DateTime Now() {
   if (the_machine.host) return the_machine.host->Now();

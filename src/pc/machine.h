@@ -39,11 +39,15 @@ struct Key {
 // character code E0h; the standard read service turns that into 0.
 inline constexpr uint8_t kEnhancedMarker = 0xE0;
 
-// One entry of the speaker's queue. freq_hz 0 is a rest.
+// One entry of the speaker's queue. freq_hz 0 is a rest. start_us is set by
+// the machine when the tone is queued: the moment on the machine's clock it
+// begins to sound, which is when it was queued or when the tone before it
+// ends, whichever is later.
 struct Tone {
   uint32_t freq_hz = 0;
   uint32_t duration_us = 0;
   bool melody_start = false;  // first note of a melody (hosts without a speaker ring once)
+  uint64_t start_us = 0;
   friend bool operator==(const Tone&, const Tone&) = default;
 };
 
@@ -63,6 +67,8 @@ struct Cursor {
   uint8_t col = 0;
 };
 
+class Dos;
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -73,10 +79,13 @@ class Host {
   // The scan-line clock crossed at least one frame boundary: show a frame and,
   // for a real-time host, sleep to stay in step with the clock.
   virtual void Frame() = 0;
-  // Sound (or log) one tone; tones never overlap.
+  // Sound (or log) one tone at its start on the machine's clock; tones never
+  // overlap, and the program never waits for one to end.
   virtual void Sound(const Tone& tone) = 0;
   // The date and the time of day.
   virtual DateTime Now() = 0;
+  // The disk's file services; nullptr for a machine without a disk.
+  virtual Dos* Disk() { return nullptr; }
 };
 
 // The whole machine state. One instance, as there was one PC.
@@ -90,12 +99,13 @@ struct Machine {
   bool enhanced_keyboard = true;  // BIOS data area 0040:0096 bit 4
   bool intensity_backgrounds = false;  // blink bit selects bright backgrounds
   std::deque<Key> keys;
-  uint64_t scan_lines = 0;  // virtual scan-line clock
+  uint64_t scan_lines = 0;  // the machine's clock, in scan lines since power-on
   uint64_t next_frame_at = kVgaScanLinesPerFrame;
   uint32_t scan_lines_per_frame = kVgaScanLinesPerFrame;
   uint32_t scan_lines_per_second = kVgaScanLinesPerSecond;
-  uint32_t power_on_count = 0;  // bumped by every PowerOn, so caches can tell a new run
+  uint64_t speaker_free_at_us = 0;  // when the last queued tone ends
   Host* host = nullptr;
+  Dos* dos = nullptr;  // the host's disk, or none
 };
 
 Machine& machine();
@@ -131,11 +141,23 @@ void Teletype(uint8_t ch);
 // The 8x8 font of the colour-graphics ROM: eight rows, top first, bit 7 left.
 std::span<const uint8_t, 8> Glyph(uint8_t code);
 
-// --- Scan-line clock -----------------------------------------------------
-// Wait for count horizontal retraces: the virtual clock advances, and the host
-// is told when a frame boundary is crossed.
+// --- The machine's clock ---------------------------------------------------
+// One clock, counted in scan lines, for everything that takes time: retrace
+// waits and pauses advance it, and a host advances it through key waits in
+// step with real time (the headless host only when a test says so). Blink
+// phases and tone starts are read from it, so every host agrees on them.
+//
+// Wait for count horizontal retraces: the clock advances, and the host is told
+// when a frame boundary is crossed.
 void WaitRetrace(uint64_t count);
 inline uint64_t ScanLines() { return machine().scan_lines; }
+// Host side: time passed while the program waited for a key. The clock moves
+// on to scan_lines (never back); frames passed meanwhile are not announced.
+void AdvanceClockTo(uint64_t scan_lines);
+// The clock in microseconds, and a moment of it in scan lines.
+uint64_t ClockUs();
+uint64_t UsToScanLines(uint64_t us);
+uint64_t ScanLinesToUs(uint64_t scan_lines);
 
 // --- Keyboard ------------------------------------------------------------
 void PushKey(Key key);              // host side: a key arrives
@@ -145,6 +167,7 @@ Key ReadKeyStandard();              // 00h: waits; E0h marker becomes 0
 bool MousePresent();                // no mouse driver is ever installed
 
 // --- Speaker and clock ---------------------------------------------------
+// Queue a tone: it gets its start on the machine's clock and goes to the host.
 void Sound(const Tone& tone);
 DateTime Now();
 

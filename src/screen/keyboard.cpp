@@ -6,31 +6,18 @@ namespace screen {
 
 namespace {
 
-// Keyboard set-up, made at the first ReadKey or PollKey of a power-on. No mouse
-// driver is ever installed on this machine (pc::MousePresent() is false), so
-// the mouse part of the set-up is left out and press counts are always 0.
-struct KeyboardSetup {
-  uint32_t generation = 0;  // the power-on the set-up was made for
-  bool enhanced = false;    // read with the enhanced services
-};
-
-KeyboardSetup setup;
-
-const KeyboardSetup& Setup() {
-  const pc::Machine& m = pc::machine();
-  if (setup.generation != m.power_on_count) {
-    setup.generation = m.power_on_count;
-    setup.enhanced = m.enhanced_keyboard;
-  }
-  return setup;
-}
+// No mouse driver is ever installed on this machine (pc::MousePresent() is
+// false), so the mouse part of the keyboard set-up is left out and press
+// counts are always 0. Whether the enhanced services are used follows the
+// BIOS data area's keyboard flag, which never changes while the machine runs.
+bool Enhanced() { return pc::machine().enhanced_keyboard; }
 
 // Reads the waiting key, or blocks inside the read service until one comes:
 // the host waits for input at no CPU cost. Cursor-block keys of an enhanced
 // keyboard come marked E0h; they are made to look like every other key
 // without a character. E0h with scan code 0 is the typed character 224.
 void ReadWithSetup(int& character, int& scanCode) {
-  pc::Key key = Setup().enhanced ? pc::ReadKeyEnhanced() : pc::ReadKeyStandard();
+  pc::Key key = Enhanced() ? pc::ReadKeyEnhanced() : pc::ReadKeyStandard();
   if (key.ascii == pc::kEnhancedMarker && key.scan != 0) key.ascii = 0;
   character = key.ascii;
   scanCode = key.scan;
@@ -47,7 +34,6 @@ void ReadKey(int mouse, int& character, int& scanCode, int& leftPresses, int& ri
 
 void PollKey(int mouse, int& character, int& scanCode, int& leftPresses, int& rightPresses) {
   (void)mouse;
-  Setup();
   if (pc::KeyWaiting()) {
     ReadWithSetup(character, scanCode);
   } else {

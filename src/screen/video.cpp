@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "console/runtime.h"
 #include "pc/machine.h"
 
 namespace screen {
@@ -12,14 +13,7 @@ namespace {
 constexpr int64_t kRowCells = pc::kColumns;       // 80 cells to a row
 constexpr int64_t kScreenCells = pc::kPageCells;  // 2,000 cells to a screen
 
-// The blink-mode record; it belongs to one run of the machine, so a new
-// power-on finds it at 0 again.
-uint8_t blink_record = 0;
-uint32_t blink_record_run = 0;
-
-uint8_t BlinkRecord() {
-  return blink_record_run == pc::machine().power_on_count ? blink_record : 0;
-}
+uint8_t BlinkRecord() { return console::runtime().blink_mode_record; }
 
 uint8_t LowByte(int value) { return static_cast<uint8_t>(value & 0xFF); }
 
@@ -139,9 +133,8 @@ void SplitAttribute(int& fg, int& bg, int attribute) {
 }
 
 void SetBlinkMode(int flag) {
-  blink_record = flag != 0 ? 1 : 0;
-  blink_record_run = pc::machine().power_on_count;
-  pc::machine().intensity_backgrounds = blink_record == 0;
+  console::runtime().blink_mode_record = flag != 0 ? 1 : 0;
+  pc::machine().intensity_backgrounds = flag == 0;
 }
 
 void IsColourDisplay(int& flag) { flag = pc::GetVideoState().mode == pc::kModeMono80 ? 0 : -1; }

@@ -50,7 +50,7 @@ TEST_F(Session, BoxNumbersAreReadAndBadOnesRefused) {
   // Six refusals, each the melody L20B.
   std::vector<pc::Tone> beeps;
   for (int i = 0; i < 6; ++i) beeps.insert(beeps.end(), std::begin(kBeep), std::end(kBeep));
-  EXPECT_EQ(host.tones(), beeps);
+  EXPECT_EQ(Sounds(host.tones()), beeps);
 
   const hosts::Snapshot& two = host.capture("two digits");
   ExpectTexts(two, {{8, 75, "12", kHigh}});
@@ -183,7 +183,7 @@ TEST_F(Session, ScoreSheetStatisticsAndMenuOfTheFirstHand) {
   }
   ExpectTexts(stats, texts);
   EXPECT_FALSE(std::filesystem::exists("TALVEN.HGH"));
-  EXPECT_EQ(host.tones().front(), (pc::Tone{5000, 27473, false}));
+  EXPECT_EQ(Sounds(host.tones()).front(), (pc::Tone{5000, 27473, false}));
 }
 
 TEST_F(Session, ReplayDealsTheSameCardsAndDoesNotCount) {

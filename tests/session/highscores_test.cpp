@@ -181,7 +181,7 @@ TEST_F(HighScores, FirstRunYesCreatesTheFileAndKeepsTheNewEntry) {
   EXPECT_EQ(Bytes(file.begin() + 15, file.end()), Bytes(blank.begin() + 15, blank.end()));
 
   // The question's tone, then the four rising tones of a new entry.
-  const auto& tones = host.tones();
+  const auto tones = Sounds(host.tones());
   ASSERT_GE(tones.size(), 5u);
   EXPECT_EQ(tones[0], (pc::Tone{5000, 27473, false}));
   for (int i = 0; i < 4; ++i) EXPECT_EQ(tones[1 + i], (pc::Tone{static_cast<uint32_t>(400 + 200 * i), 16484, false}));
@@ -303,7 +303,7 @@ TEST_F(HighScores, FilesOfTheWrongSize) {
       EXPECT_EQ(file, content) << "the file is never written";
       EXPECT_FALSE(talven::Run.HighScoreFileInUse);
       ExpectTexts(host.capture("menu"), {{4, 15, "TODAY'S TOP SCORES", kNormal}});
-      const auto& tones = host.tones();
+      const auto tones = Sounds(host.tones());
       EXPECT_NE(std::search(tones.begin(), tones.end(), std::begin(kErrorMelody), std::end(kErrorMelody)), tones.end());
     } else {
       ASSERT_EQ(file.size(), c.size);

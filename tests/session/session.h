@@ -54,6 +54,12 @@ class Session : public ::testing::Test {
   hosts::HeadlessHost host;
 };
 
+// The tone log without the start times, for checks of what was asked to sound.
+inline std::vector<pc::Tone> Sounds(std::vector<pc::Tone> tones) {
+  for (pc::Tone& t : tones) t.start_us = 0;
+  return tones;
+}
+
 // Compare a snapshot with tests/golden/<name>.txt; TALVEN_UPDATE_GOLDEN=1 rewrites it.
 inline void ExpectGolden(const hosts::Snapshot& snap, const std::string& name) {
   const std::string path = std::string(TALVEN_GOLDEN_DIR) + "/" + name + ".txt";

@@ -72,6 +72,25 @@ wait_gone() {
   fail "timed out waiting for /$pattern/ to go"
 }
 
+# wait_settled [seconds]: until the pane (with its colours) stays the same
+# over three captures in a row, 50 ms apart: animations have finished.
+wait_settled() {
+  local limit=${1:-10} last="" same=0 now
+  local end=$((SECONDS + limit))
+  while ((SECONDS <= end)); do
+    now=$(screen_sgr)
+    if [[ $now == "$last" ]]; then
+      same=$((same + 1))
+      ((same >= 2)) && return 0
+    else
+      same=0
+      last=$now
+    fi
+    sleep 0.05
+  done
+  fail "the screen did not settle"
+}
+
 # run_hostcheck [env assignments...]: the host check in the pane, with the
 # terminal modes saved before and after and the exit status shown.
 run_hostcheck() {

@@ -9,6 +9,7 @@ type_line "clear; stty -g > $WORK/before; env sh -c 'echo \$\$ > $WORK/pid; exec
 wait_for 'SPACE BAR to skip the rules'
 T send-keys Space
 wait_for 'ENTER A GRID NUMBER'
+wait_settled
 
 # The board: blue background (19), bright white frames (231), yellow point
 # list (227); card boxes black (16) on white (248).
@@ -51,7 +52,8 @@ while ((SECONDS <= end)) && { ((on == 0)) || ((off == 0)); }; do
 done
 ((on == 1 && off == 1)) || fail "banner did not blink (on=$on off=$off)"
 T send-keys 1 Enter 2 Enter
-sleep 0.3
+wait_for '^   │ │   │ │ │   │ │'
+wait_settled
 [[ $(row 4) == '   │ │   │ │ │   │ │'* ]] || fail "hidden cards should be blank boxes: '$(row 4)'"
 
 kill -TERM "$(hostcheck_pid)"

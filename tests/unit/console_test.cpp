@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "console/runtime.h"
 #include "hosts/headless/headless.h"
 #include "pc/machine.h"
 
 namespace pc {
 // Readable tone logs in failure messages.
 static void PrintTo(const Tone& t, std::ostream* os) {
-  *os << "{" << t.freq_hz << " Hz, " << t.duration_us << " us"
-      << (t.melody_start ? ", start}" : "}");
+  *os << "{" << t.freq_hz << " Hz, " << t.duration_us << " us at " << t.start_us << " us"
+      << (t.melody_start ? ", first}" : "}");
 }
 }  // namespace pc
 
@@ -23,7 +24,10 @@ namespace {
 
 class ConsoleTest : public ::testing::Test {
  protected:
-  void SetUp() override { pc::PowerOn(&host); }
+  void SetUp() override {
+    pc::PowerOn(&host);
+    console::ResetRuntime();
+  }
   void TearDown() override { pc::machine().host = nullptr; }  // the host dies with the test
 
   // Fills page 0 with a marker so that every written cell shows.
@@ -164,11 +168,11 @@ TEST_F(ConsoleTest, ColourWithoutBackgroundKeepsIt) {
   EXPECT_EQ(console::Background(), 1);
 }
 
-TEST_F(ConsoleTest, ColoursStartAtDefaultsOnEveryPowerOn) {
+TEST_F(ConsoleTest, ColoursStartAtDefaultsForEveryRun) {
   EXPECT_EQ(console::Foreground(), 7);
   EXPECT_EQ(console::Background(), 0);
   console::Colour(14, 1);
-  pc::PowerOn(&host);
+  console::ResetRuntime();
   EXPECT_EQ(console::Foreground(), 7);
   EXPECT_EQ(console::Background(), 0);
   EXPECT_EQ(console::TextAttribute(), 0x07);
@@ -342,11 +346,11 @@ TEST_F(ConsoleTest, RandomIsDeterministicForASeed) {
   EXPECT_NE(Draws(0.0f, 100), Draws(-0.0f, 100));  // the bit pattern is the seed
 }
 
-TEST_F(ConsoleTest, RandomStartsAfreshOnEveryPowerOn) {
+TEST_F(ConsoleTest, RandomStartsAfreshForEveryRun) {
   const std::vector<float> first = {console::Random(), console::Random()};
   console::SeedRandom(1.0f);
   console::Random();
-  pc::PowerOn(&host);
+  console::ResetRuntime();
   const std::vector<float> again = {console::Random(), console::Random()};
   EXPECT_EQ(first, again);
 }
@@ -387,7 +391,8 @@ TEST_F(ConsoleTest, ToneDurationsInClockTicks) {
     const size_t before = host.tones().size();
     console::Tone(c.freq_hz, c.ticks);
     ASSERT_EQ(host.tones().size(), before + 1);
-    EXPECT_EQ(host.tones().back(),
+    const pc::Tone& t = host.tones().back();
+    EXPECT_EQ((pc::Tone{t.freq_hz, t.duration_us, t.melody_start}),
               (pc::Tone{static_cast<uint32_t>(c.freq_hz), c.duration_us, false}))
         << c.freq_hz << " Hz, " << c.ticks << " ticks";
   }
@@ -395,8 +400,11 @@ TEST_F(ConsoleTest, ToneDurationsInClockTicks) {
 
 TEST_F(ConsoleTest, HighScoreFanfare) {
   for (int f : {400, 600, 800, 1000}) console::Tone(f, 0.3f);
-  const std::vector<pc::Tone> want = {
-      {400, 16484, false}, {600, 16484, false}, {800, 16484, false}, {1000, 16484, false}};
+  // Queued at once, they sound one after another.
+  const std::vector<pc::Tone> want = {{400, 16484, false, 0},
+                                      {600, 16484, false, 16484},
+                                      {800, 16484, false, 32968},
+                                      {1000, 16484, false, 49452}};
   EXPECT_EQ(host.tones(), want);
 }
 
@@ -456,22 +464,41 @@ TEST(ConsoleMelody, ToneLogs) {
   };
   for (const MelodyCase& c : cases) {
     hosts::HeadlessHost host;
-    pc::PowerOn(&host);  // each melody from the default settings
+    pc::PowerOn(&host);
+    console::ResetRuntime();  // each melody from the default settings
     console::Play(c.music);
-    EXPECT_EQ(host.tones(), c.tones) << '"' << c.music << '"';
+    EXPECT_EQ(host.tones(), hosts::OneAfterAnother(c.tones)) << '"' << c.music << '"';
     pc::machine().host = nullptr;
   }
 }
 
-TEST_F(ConsoleTest, MelodySettingsCarryOverUntilPowerOff) {
+TEST_F(ConsoleTest, MelodySettingsCarryOverUntilTheRunEnds) {
   console::Play("L20O3T240");
   console::Play("A");
-  const std::vector<pc::Tone> want = {{880, 43750, true}, {0, 6250, false}};
+  const std::vector<pc::Tone> want = {{880, 43750, true, 0}, {0, 6250, false, 43750}};
   EXPECT_EQ(host.tones(), want);
-  pc::PowerOn(&host);
+  console::ResetRuntime();
   console::Play("A");
-  EXPECT_EQ(host.tones().back(), (pc::Tone{0, 62500, false}));
-  EXPECT_EQ(host.tones()[host.tones().size() - 2], (pc::Tone{1760, 437500, true}));
+  EXPECT_EQ(host.tones().back(), (pc::Tone{0, 62500, false, 50000 + 437500}));
+  EXPECT_EQ(host.tones()[host.tones().size() - 2], (pc::Tone{1760, 437500, true, 50000}));
+}
+
+// A tone starts when it is queued or when the one before it ends, whichever
+// is later; the program never waits for it.
+TEST_F(ConsoleTest, TonesStartOnTheMachinesClock) {
+  const uint64_t lines_per_second = pc::machine().scan_lines_per_second;
+  pc::AdvanceClockTo(lines_per_second);  // one second after power-on
+  console::Tone(1000, 18.2f);            // one second long
+  pc::AdvanceClockTo(lines_per_second * 3 / 2);
+  console::Tone(500, 0.0f);              // queued while the first still sounds
+  pc::AdvanceClockTo(lines_per_second * 5);
+  console::Play("L20B");                 // long after: starts at once
+  ASSERT_EQ(host.tones().size(), 4u);
+  EXPECT_EQ(host.tones()[0].start_us, 1'000'000u);
+  EXPECT_EQ(host.tones()[1].start_us, 2'000'000u);
+  EXPECT_EQ(host.tones()[2].start_us, 5'000'000u);
+  EXPECT_EQ(host.tones()[3].start_us, 5'087'500u);
+  EXPECT_EQ(pc::ScanLines(), lines_per_second * 5);  // no time passed in the calls
 }
 
 TEST_F(ConsoleTest, EveryMelodyStartsWithAMark) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/runtime.h"
 #include "hosts/headless/headless.h"
 #include "pc/machine.h"
 
@@ -17,7 +18,10 @@ using screen::ScreenBuffer;
 
 class Video : public ::testing::Test {
  protected:
-  void SetUp() override { pc::PowerOn(&host, pc::kModeColour80); }
+  void SetUp() override {
+    pc::PowerOn(&host, pc::kModeColour80);
+    console::ResetRuntime();
+  }
 
   using View = std::span<const uint8_t>;
   static uint8_t Char(View cells, int row, int col) { return cells[Offset(row, col)]; }
@@ -85,7 +89,7 @@ TEST_F(Video, SplitAttributeFollowsTheBlinkModeRecord) {
 
   // A new run starts with the record at 0 again.
   screen::SetBlinkMode(5);
-  pc::PowerOn(&host, pc::kModeColour80);
+  console::ResetRuntime();
   screen::SplitAttribute(fg, bg, 159);
   EXPECT_EQ(fg, 15);
   EXPECT_EQ(bg, 9);

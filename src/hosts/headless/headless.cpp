@@ -138,6 +138,14 @@ void HeadlessHost::Frame() {
   frames_.push_back(std::move(s));
 }
 
+std::vector<pc::Tone> OneAfterAnother(std::vector<pc::Tone> tones, uint64_t start_us) {
+  for (pc::Tone& t : tones) {
+    t.start_us = start_us;
+    start_us += t.duration_us;
+  }
+  return tones;
+}
+
 SessionResult RunSession(HeadlessHost& host, const std::function<void()>& entry, uint8_t mode) {
   SessionResult result;
   pc::PowerOn(&host, mode);

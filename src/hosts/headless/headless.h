@@ -89,6 +89,10 @@ class HeadlessHost final : public pc::Host {
   int presents_ = 0;
 };
 
+// Tones as the machine queues them when they come one right after another from
+// start_us on: each start is the end of the one before (a test's expected log).
+std::vector<pc::Tone> OneAfterAnother(std::vector<pc::Tone> tones, uint64_t start_us = 0);
+
 struct SessionResult {
   bool ended_by_program = false;  // the entry point returned by itself
   int power_off_signal = -1;      // when the host ended it: 0 end of input
