@@ -45,8 +45,6 @@ struct PairColours {
 int PairCount(ColourDepth depth);
 PairColours ColoursOfPair(ColourDepth depth, int pair);
 
-// The standard VGA palette: PC colour 0 to 15 as 0xRRGGBB.
-extern const std::array<uint32_t, 16> kVgaPalette;
 // Nearest entry of the fixed xterm palette (16 to 255) to a PC colour; the
 // themeable 0 to 15 are never used, so the game looks the same in every theme.
 int XtermColour(int pc_colour);
