@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "hosts/common/blink.h"
+#include "hosts/common/posix_disk.h"
 #include "hosts/terminal/input.h"
 #include "hosts/terminal/pacing.h"
 #include "hosts/terminal/screen.h"
@@ -117,6 +118,7 @@ class TerminalHost final : public pc::Host {
   void Frame() override;
   void Sound(const pc::Tone& tone) override;
   pc::DateTime Now() override;
+  pc::Dos* Disk() override { return &disk_; }
 
  private:
   void InstallSignals();
@@ -141,6 +143,7 @@ class TerminalHost final : public pc::Host {
   std::vector<char> altstack_;
   bool ending_ = false;
   int ending_signal_ = 0;
+  PosixDisk disk_;
 };
 
 void TerminalHost::InstallSignals() {
