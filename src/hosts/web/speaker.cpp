@@ -1,0 +1,42 @@
+#include "hosts/web/speaker.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hosts::web {
+
+uint32_t SpeakerDivisor(uint32_t freq_hz) {
+  if (freq_hz == 0) return 65535;
+  const uint32_t divisor = (kSpeakerClockHz + freq_hz / 2) / freq_hz;
+  return std::clamp<uint32_t>(divisor, 1, 65535);
+}
+
+double SpeakerHz(uint32_t freq_hz) { return static_cast<double>(kSpeakerClockHz) / SpeakerDivisor(freq_hz); }
+
+double ToneClock::StartOf(uint64_t start_us, uint64_t clock_us, double audio_now_s) {
+  const double machine_s = static_cast<double>(start_us) / 1e6;
+  // Where the tone belongs if the machine's clock stands at the audio clock's now.
+  const double due_s = audio_now_s + (static_cast<double>(start_us) - static_cast<double>(clock_us)) / 1e6;
+  const double at_s = machine_s + offset_s_;
+  if (!aligned_ || at_s < audio_now_s || std::fabs(at_s - due_s) > kMaxDriftS) {
+    offset_s_ = std::max(due_s, audio_now_s) - machine_s;
+    aligned_ = true;
+  }
+  return machine_s + offset_s_;
+}
+
+std::vector<Note> NotesFor(const pc::Tone& tone, SoundChoice sound, double start_s) {
+  switch (sound) {
+    case SoundChoice::kSpeaker:
+      if (tone.freq_hz == 0 || tone.duration_us == 0) return {};
+      return {{SpeakerHz(tone.freq_hz), start_s, static_cast<double>(tone.duration_us) / 1e6}};
+    case SoundChoice::kBell:
+      if (!tone.melody_start) return {};
+      return {{880.0, start_s, 0.1}};
+    case SoundChoice::kOff:
+      break;
+  }
+  return {};
+}
+
+}  // namespace hosts::web
