@@ -25,7 +25,6 @@
 namespace {
 
 using hosts::terminal::ColourDepth;
-using hosts::terminal::kBlinkPhaseMs;
 using hosts::terminal::Screen;
 
 const char* g_term = "xterm-256color";
@@ -115,11 +114,11 @@ size_t MinimumBytes(const Page& from, const Page& to, bool blink_on_from = true,
   return bytes;
 }
 
-void Show(PtyScreen& pty, const Page& page, int64_t now_ms) {
+void Show(PtyScreen& pty, const Page& page, bool blink_on = true) {
   pc::Machine& m = pc::machine();
   std::copy(page.begin(), page.end(), m.video.begin());
   m.cursor_visible = false;
-  pty.screen().Present(m, now_ms);
+  pty.screen().Present(m, blink_on);
 }
 
 void Report(benchmark::State& state, size_t bytes, size_t changes, size_t minimum) {
@@ -166,13 +165,13 @@ void BM_BlinkTick(benchmark::State& state) {
   Page board = BoardPage();
   const std::string banner = "INSTANT REPLAY";
   for (size_t i = 0; i < banner.size(); ++i) Put(board, 0, 56 + static_cast<int>(i), static_cast<uint8_t>(banner[i]), 0x9F);
-  Show(pty, board, 0);
+  Show(pty, board, true);
   pty.Drain();
   size_t bytes = 0, changes = 0;
-  int64_t now = 0;
+  bool on = true;
   for (auto _ : state) {
-    now += kBlinkPhaseMs;
-    Show(pty, board, now);
+    on = !on;
+    Show(pty, board, on);
     bytes += pty.Drain();
     ++changes;
   }

@@ -1,4 +1,4 @@
-// File operations on the system's handles with DOS-style results: every
+// File operations on the machine's disk with DOS-style results: every
 // argument by reference, error numbers (0 success, -1 short transfer, 2 not
 // found, 3 path not found, 4 too many open files, 5 access denied, 6 invalid
 // handle, 32 sharing violation, 39 disk full, ...). No operation ever prompts,
@@ -31,9 +31,5 @@ void FileSeekRecord(int16_t handle, uint16_t recordLength, uint16_t recordNumber
 void FileSetLength(int16_t handle, int32_t length, int16_t& err);
 void FileSize(int16_t handle, int32_t& size);
 int32_t FileSize(int16_t handle);
-
-// The DOS error number for a system error number (errno); any failure gives a
-// positive number.
-int16_t DosErrorNumber(int systemError);
 
 }  // namespace highscores

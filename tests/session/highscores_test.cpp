@@ -347,13 +347,13 @@ TEST_F(HighScores, GarbageIsShownAsGlyphsAndComparedAsSignedScores) {
 TEST_F(HighScores, ASecondCopyHoldingTheFileGetsTheErrorAndLosesNothing) {
   const Bytes before = Table({{"one", "01-01-2026", 300}});
   WriteFile(kFile, before);
-  int16_t handle = 0, err = 0;
-  highscores::FileOpen(kFile, 2, 0, handle, err);  // the other copy of the game
-  ASSERT_EQ(err, 0);
+  hosts::PosixDisk other;  // the other copy of the game, holding the file
+  int16_t handle = 0;
+  ASSERT_EQ(other.Open(kFile, 0x02, handle), 0);
   FirstHand(1);
   host.Type("k").Type("y").Capture("after").Type(" ").Capture("menu").Type("q");
   Run();
-  highscores::FileClose(handle);
+  other.Close(handle);
   ExpectErrorWindow(host.capture("after"));
   ExpectTexts(host.capture("menu"), {{24, 6, "Hit H for HIDDEN mode", kNormal}});
   EXPECT_EQ(ReadFile(kFile), before);
@@ -363,12 +363,25 @@ TEST_F(HighScores, AReadOnlyFileIsOfferedButGivesTheErrorWindow) {
   const Bytes before = Table({{"one", "01-01-2026", 5}});
   WriteFile(kFile, before);
   ASSERT_EQ(chmod(kFile, 0444), 0);
-  FirstHand(1);
-  host.Type("k").Capture("question").Type("y").Capture("error").Type(" ").Type("q");
-  RunAsNobody();
-  EXPECT_NE(ChildCapture("question").find("DO YOU WANT TO ADD TODAY'S SCORES TO"), std::string::npos);
-  EXPECT_NE(ChildCapture("error").find("COULDN'T OPEN, READ FROM, OR WRITE TO THE"), std::string::npos);
-  EXPECT_EQ(ReadFile(kFile), before);
+  // Read-only for every user: root, who may write anything, too.
+  for (const bool as_nobody : {false, true}) {
+    SCOPED_TRACE(as_nobody ? "as nobody" : "as root");
+    NewHost();
+    FirstHand(1);
+    host.Type("k").Capture("question").Type("y").Capture("error").Type(" ").Capture("menu").Type("q");
+    if (as_nobody) {
+      RunAsNobody();
+      EXPECT_NE(ChildCapture("question").find("DO YOU WANT TO ADD TODAY'S SCORES TO"), std::string::npos);
+      EXPECT_NE(ChildCapture("error").find("COULDN'T OPEN, READ FROM, OR WRITE TO THE"), std::string::npos);
+    } else {
+      Run();
+      ExpectTexts(host.capture("question"), {{10, 24, "DO YOU WANT TO ADD TODAY'S SCORES TO", kNormal}});
+      ExpectErrorWindow(host.capture("error"));
+      EXPECT_FALSE(talven::Run.HighScoreFileInUse);
+      ExpectTexts(host.capture("menu"), {{4, 15, "TODAY'S TOP SCORES", kNormal}});
+    }
+    EXPECT_EQ(ReadFile(kFile), before);
+  }
 }
 
 TEST_F(HighScores, AFolderWithoutWritePermissionGivesTheErrorWindow) {

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include "hosts/headless/headless.h"
+
 namespace {
 
 using namespace highscores;
@@ -91,8 +93,10 @@ class DosFile : public ::testing::Test {
     ASSERT_EQ(chmod(folder, 0755), 0);
     previous_ = fs::current_path();
     fs::current_path(folder_);
+    pc::PowerOn(&host_);  // its disk is the current folder
   }
   void TearDown() override {
+    pc::PowerOn(nullptr);
     fs::current_path(previous_);
     fs::remove_all(folder_);
   }
@@ -108,9 +112,10 @@ class DosFile : public ::testing::Test {
 
   fs::path folder_;
   fs::path previous_;
+  hosts::HeadlessHost host_;
 };
 
-TEST(DosErrorNumber, TranslatesSystemErrors) {
+TEST(PosixDiskErrorNumber, TranslatesSystemErrors) {
   const struct {
     int systemError;
     int16_t dos;
@@ -119,7 +124,7 @@ TEST(DosErrorNumber, TranslatesSystemErrors) {
       {ETXTBSY, 5}, {EISDIR, 5},  {EBADF, 6},  {EINVAL, 12}, {ENOSPC, 39}, {EDQUOT, 39}, {EFBIG, 39},
       {EEXIST, 80}, {EIO, 31},    {ELOOP, 31}, {ENXIO, 31},  {EPIPE, 31},
   };
-  for (const auto& c : cases) EXPECT_EQ(DosErrorNumber(c.systemError), c.dos) << c.systemError;
+  for (const auto& c : cases) EXPECT_EQ(hosts::PosixDisk::ErrorNumber(c.systemError), c.dos) << c.systemError;
 }
 
 TEST_F(DosFile, WrittenBytesReadBack) {
@@ -245,7 +250,7 @@ TEST_F(DosFile, CreateFailureGivesTheSystemNumberAsHandle) {
   int16_t err = 0;
   FileCreate("nodir/TABLE.DAT", 0, handle, err);
   EXPECT_EQ(err, 3);
-  EXPECT_EQ(handle, ENOENT);
+  EXPECT_EQ(handle, 3);  // the disk's own number: DOS's, not the host system's
 
   // The folder is root's and nobody may not write there.
   const auto values = InChild(true, [] {
@@ -255,7 +260,7 @@ TEST_F(DosFile, CreateFailureGivesTheSystemNumberAsHandle) {
     return std::vector<int32_t>{h, e};
   });
   ASSERT_TRUE(values.has_value());
-  EXPECT_EQ((*values)[0], EACCES);
+  EXPECT_EQ((*values)[0], 5);
   EXPECT_EQ((*values)[1], 5);
   EXPECT_FALSE(fs::exists("TABLE.DAT"));
 }
@@ -263,21 +268,25 @@ TEST_F(DosFile, CreateFailureGivesTheSystemNumberAsHandle) {
 TEST_F(DosFile, ReadOnlyFileExistsButDoesNotOpenForWriting) {
   WriteFile("ro", Pattern(150));
   ASSERT_EQ(chmod("ro", 0444), 0);
-  const auto values = InChild(true, [] {
-    int16_t handle = 777;
-    int16_t err = 0;
-    std::vector<int32_t> out{FileExists("ro")};
-    FileOpen("ro", 2, 0, handle, err);
-    out.insert(out.end(), {err, handle});
-    FileCreate("ro", 0, handle, err);
-    out.push_back(err);
-    FileOpen("ro", 0, 0, handle, err);
-    out.push_back(err);
-    return out;
-  });
-  ASSERT_TRUE(values.has_value());
-  EXPECT_EQ(*values, (std::vector<int32_t>{-1, 5, 777, 5, 0}));
-  EXPECT_EQ(ReadWholeFile("ro"), Pattern(150));
+  // As DOS had it, for every user: root, who may write anything, too.
+  for (const bool asNobody : {false, true}) {
+    SCOPED_TRACE(asNobody ? "as nobody" : "as root");
+    const auto values = InChild(asNobody, [] {
+      int16_t handle = 777;
+      int16_t err = 0;
+      std::vector<int32_t> out{FileExists("ro")};
+      FileOpen("ro", 2, 0, handle, err);
+      out.insert(out.end(), {err, handle});
+      FileCreate("ro", 0, handle, err);
+      out.push_back(err);
+      FileOpen("ro", 0, 0, handle, err);
+      out.push_back(err);
+      return out;
+    });
+    ASSERT_TRUE(values.has_value());
+    EXPECT_EQ(*values, (std::vector<int32_t>{-1, 5, 777, 5, 0}));
+    EXPECT_EQ(ReadWholeFile("ro"), Pattern(150));
+  }
 }
 
 TEST_F(DosFile, ReadOnlyAttributeMakesAReadOnlyFileOpenForWriting) {
@@ -686,6 +695,38 @@ TEST_F(DosFile, CallersSignalHandlersAreBackAfterEveryOperation) {
   }
   sigaction(SIGXFSZ, &savedXfsz, nullptr);
   sigaction(SIGPIPE, &savedPipe, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A host that keeps files elsewhere (the browser's storage) is told which
+// file was written when its handle closes, and only then.
+TEST_F(DosFile, TheDiskTellsWhenAWrittenFileIsClosed) {
+  std::vector<std::string> closed;
+  hosts::PosixDisk disk([&](const std::string& name) { closed.push_back(name); });
+  WriteFile("old", Pattern(20));
+  int16_t handle = 0;
+  uint16_t moved = 0;
+  std::array<uint8_t, 20> buffer{};
+
+  ASSERT_EQ(disk.Open("old", 0x02, handle), 0);  // read and write, but only read
+  ASSERT_EQ(disk.Read(handle, buffer.data(), 20, moved), 0);
+  ASSERT_EQ(disk.Close(handle), 0);
+  EXPECT_TRUE(closed.empty());
+
+  ASSERT_EQ(disk.Open("old", 0x02, handle), 0);
+  ASSERT_EQ(disk.Write(handle, buffer.data(), 5, moved), 0);
+  EXPECT_TRUE(closed.empty()) << "not before the close";
+  ASSERT_EQ(disk.Close(handle), 0);
+  EXPECT_EQ(closed, (std::vector<std::string>{"old"}));
+
+  ASSERT_EQ(disk.Create("new", 0, handle), 0);  // a created file counts as written
+  ASSERT_EQ(disk.Close(handle), 0);
+  EXPECT_EQ(closed, (std::vector<std::string>{"old", "new"}));
+  EXPECT_EQ(disk.Close(handle), 6) << "a handle closes once";
+  EXPECT_EQ(closed.size(), 2u);
 }
 
 }  // namespace

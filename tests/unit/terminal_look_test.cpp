@@ -116,14 +116,7 @@ TEST(TerminalLook, BlinkOffPhaseDrawsTheForegroundAsBackground) {
   EXPECT_EQ(StyleOf(3, 0x9E, bright).pair, 1 + 14 + 16 * 1);
 }
 
-TEST(TerminalLook, BlinkPhaseAtThePcRate) {
-  EXPECT_TRUE(BlinkOn(0));
-  EXPECT_TRUE(BlinkOn(kBlinkPhaseMs - 1));
-  EXPECT_FALSE(BlinkOn(kBlinkPhaseMs));
-  EXPECT_TRUE(BlinkOn(2 * kBlinkPhaseMs));
-  EXPECT_EQ(NextBlinkChange(0), kBlinkPhaseMs);
-  EXPECT_EQ(NextBlinkChange(kBlinkPhaseMs), 2 * kBlinkPhaseMs);
-
+TEST(TerminalLook, PageBlinksWhenACellDoes) {
   std::array<uint8_t, pc::kPageBytes> page{};
   for (size_t i = 0; i < page.size(); i += 2) page[i] = ' ', page[i + 1] = 0x07;
   EXPECT_FALSE(PageBlinks(page, Context(ColourDepth::kXterm256)));

@@ -17,7 +17,6 @@
 namespace {
 
 using hosts::terminal::ColourDepth;
-using hosts::terminal::kBlinkPhaseMs;
 using hosts::terminal::Screen;
 
 // What the terminal shows of some output: the text without its control
@@ -78,8 +77,8 @@ class ScreenOnPty : public ::testing::Test {
     pc::VisiblePage()[(row * 80 + col) * 2] = ch;
     pc::VisiblePage()[(row * 80 + col) * 2 + 1] = attr;
   }
-  std::string Present(int64_t now_ms = 0) {
-    screen_->Present(pc::machine(), now_ms);
+  std::string Present(bool blink_on = true) {
+    screen_->Present(pc::machine(), blink_on);
     return Drain();
   }
 
@@ -111,11 +110,11 @@ TEST_F(ScreenOnPty, BlinkTickRedrawsTheBlinkingCellsOnly) {
   for (int col = 0; col < 5; ++col) Put(3, 10 + col, static_cast<uint8_t>('A' + col), 0x07);
   Put(3, 20, 'Z', 0x8E);
   EXPECT_FALSE(screen_->blinking());
-  Present(0);
+  Present(true);
   EXPECT_TRUE(screen_->blinking());
-  EXPECT_EQ(Present(kBlinkPhaseMs - 1), "");
-  EXPECT_EQ(Visible(Present(kBlinkPhaseMs)), " ") << "the off phase: a blank in its place";
-  EXPECT_EQ(Visible(Present(2 * kBlinkPhaseMs)), "Z");
+  EXPECT_EQ(Present(true), "");
+  EXPECT_EQ(Visible(Present(false)), " ") << "the off phase: a blank in its place";
+  EXPECT_EQ(Visible(Present(true)), "Z");
 }
 
 TEST_F(ScreenOnPty, TooSmallShowsTheSizesUntilLargeEnough) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hosts/common/keymap.h"
+#include "hosts/common/posix_disk.h"
 #include "pc/machine.h"
 
 namespace hosts {
@@ -67,6 +68,7 @@ class HeadlessHost final : public pc::Host {
   void Frame() override;
   void Sound(const pc::Tone& tone) override { tones_.push_back(tone); }
   pc::DateTime Now() override { return now_; }
+  pc::Dos* Disk() override { return &disk_; }
 
  private:
   struct Step {
@@ -87,6 +89,7 @@ class HeadlessHost final : public pc::Host {
   std::vector<Snapshot> captures_;
   int key_waits_ = 0;
   int presents_ = 0;
+  PosixDisk disk_;  // the current folder
 };
 
 // Tones as the machine queues them when they come one right after another from

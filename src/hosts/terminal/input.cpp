@@ -51,23 +51,6 @@ constexpr std::array<pc::Key, 4> kControlPunctuation = {{
     {0x1F, 0x0C},  // Ctrl-minus
 }};
 
-// Alt with a letter or a digit: character code 0 and a scan code, as on a PC.
-bool AltKey(uint8_t b, pc::Key* key) {
-  if (b >= '1' && b <= '9') {
-    *key = {0, static_cast<uint8_t>(0x78 + (b - '1'))};
-    return true;
-  }
-  if (b == '0') {
-    *key = {0, 0x81};
-    return true;
-  }
-  if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z')) {
-    *key = {0, KeyForCharacter(b).scan};
-    return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 void InputParser::Feed(std::string_view bytes, int64_t now_ms, std::vector<pc::Key>& keys) {
@@ -114,7 +97,7 @@ void InputParser::Byte(uint8_t b, std::vector<pc::Key>& keys) {
         Ground(b, keys);
         return;
       }
-      if (pc::Key alt; AltKey(b, &alt)) keys.push_back(alt);
+      if (pc::Key alt; KeyForAlt(b, &alt)) keys.push_back(alt);
       return;  // other Alt combinations: swallowed
 
     case State::kCsi:

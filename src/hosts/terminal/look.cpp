@@ -1,5 +1,6 @@
 #include "hosts/terminal/look.h"
 
+#include "hosts/common/blink.h"
 #include "hosts/common/cp437.h"
 #include "hosts/common/palette.h"
 
@@ -105,7 +106,7 @@ GlyphTable MakeGlyphTable(bool utf8, int (*columns)(char32_t)) {
 }
 
 Style StyleOf(uint8_t code, uint8_t attr, const CellContext& context) {
-  const bool blinking = (attr & 0x80) && !context.intensity_backgrounds;
+  const bool blinking = AttributeBlinks(attr, context.intensity_backgrounds);
   // In the blink's off phase the foreground is drawn in the background colour.
   const bool glyph_hidden = blinking && !context.blink_on;
   Style s;
@@ -145,7 +146,7 @@ Style StyleOf(uint8_t code, uint8_t attr, const CellContext& context) {
 }
 
 bool CellBlinks(uint8_t code, uint8_t attr, const CellContext& context) {
-  if (!(attr & 0x80) || context.intensity_backgrounds) return false;
+  if (!AttributeBlinks(attr, context.intensity_backgrounds)) return false;
   CellContext on = context, off = context;
   on.blink_on = true;
   off.blink_on = false;

@@ -57,11 +57,6 @@ using GlyphTable = std::array<char32_t, 256>;
 GlyphTable MakeGlyphTable(bool utf8, int (*columns)(char32_t));
 char AsciiGlyph(uint8_t code);
 
-// Blinking: 16 frames on, 16 off, at 60 frames a second.
-inline constexpr int64_t kBlinkPhaseMs = 533;
-inline bool BlinkOn(int64_t now_ms) { return (now_ms / kBlinkPhaseMs) % 2 == 0; }
-inline int64_t NextBlinkChange(int64_t now_ms) { return (now_ms / kBlinkPhaseMs + 1) * kBlinkPhaseMs; }
-
 struct CellContext {
   ColourDepth depth = ColourDepth::kXterm256;
   const GlyphTable* glyphs = nullptr;

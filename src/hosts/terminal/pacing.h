@@ -19,6 +19,19 @@ class Pacer {
 
   // The moment (on the same clock as now_ns) the frame at scan_lines is due:
   // never later than the scan-line clock says; now_ns when the host is behind.
+  // The scan line of the machine's clock that now_ns stands for.
+  uint64_t LinesAt(int64_t now_ns, uint32_t lines_per_second) const {
+    if (now_ns <= anchor_ns_) return anchor_lines_;
+    return anchor_lines_ + static_cast<uint64_t>(now_ns - anchor_ns_) * lines_per_second / 1'000'000'000ull;
+  }
+  // The moment the clock reaches scan_lines (the anchor's for earlier lines).
+  int64_t TimeOfLines(uint64_t scan_lines, uint32_t lines_per_second) const {
+    if (scan_lines <= anchor_lines_ || lines_per_second == 0) return anchor_ns_;
+    const uint64_t lines = scan_lines - anchor_lines_;
+    // Rounded up, so that the clock has reached the line by then.
+    return anchor_ns_ + static_cast<int64_t>((lines * 1'000'000'000ull + lines_per_second - 1) / lines_per_second);
+  }
+
   int64_t FrameDue(int64_t now_ns, uint64_t scan_lines, uint32_t lines_per_second) {
     if (scan_lines < anchor_lines_ || lines_per_second == 0) {
       Anchor(now_ns, scan_lines);

@@ -67,7 +67,7 @@ void Screen::SetCursor(int visibility) {
   leaveok(stdscr, visibility == 0 ? TRUE : FALSE);
 }
 
-void Screen::Present(const pc::Machine& m, int64_t now_ms) {
+void Screen::Present(const pc::Machine& m, bool blink_on) {
   const bool resized = LINES != lines_ || COLS != cols_;
   lines_ = LINES;
   cols_ = COLS;
@@ -91,7 +91,7 @@ void Screen::Present(const pc::Machine& m, int64_t now_ms) {
   const int top = Origin(lines_, pc::kRows);
   const int left = Origin(cols_, pc::kColumns);
 
-  blink_on_ = BlinkOn(now_ms);
+  blink_on_ = blink_on;
   context_.blink_on = blink_on_;
   context_.intensity_backgrounds = m.intensity_backgrounds;
   const uint8_t* cells = m.video.data();  // page 0

@@ -20,8 +20,8 @@ class Screen {
   // Sets up the colour pairs for depth.
   Screen(ColourDepth depth, bool utf8);
 
-  // Draw page 0 and its cursor as they stand, in the blink phase of now_ms.
-  void Present(const pc::Machine& m, int64_t now_ms);
+  // Draw page 0 and its cursor as they stand, in the given blink phase.
+  void Present(const pc::Machine& m, bool blink_on);
   // The terminal's content is unknown (resized, resumed): draw everything.
   void Invalidate();
   // Something on the screen as last presented blinks.

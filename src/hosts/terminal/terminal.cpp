@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/blink.h"
+#include "hosts/common/posix_disk.h"
 #include "hosts/terminal/input.h"
 #include "hosts/terminal/pacing.h"
 #include "hosts/terminal/screen.h"
@@ -116,6 +118,7 @@ class TerminalHost final : public pc::Host {
   void Frame() override;
   void Sound(const pc::Tone& tone) override;
   pc::DateTime Now() override;
+  pc::Dos* Disk() override { return &disk_; }
 
  private:
   void InstallSignals();
@@ -140,6 +143,7 @@ class TerminalHost final : public pc::Host {
   std::vector<char> altstack_;
   bool ending_ = false;
   int ending_signal_ = 0;
+  PosixDisk disk_;
 };
 
 void TerminalHost::InstallSignals() {
@@ -256,11 +260,13 @@ void TerminalHost::FollowSize() {
 }
 
 void TerminalHost::Present() {
-  if (!ending_) screen_->Present(pc::machine(), MonotonicNs() / 1'000'000);
+  if (!ending_) screen_->Present(pc::machine(), hosts::BlinkOn(pc::machine()));
 }
 
 void TerminalHost::WaitForKey() {
   if (ending_) throw pc::PowerOff{ending_signal_};
+  // From here the machine's clock runs in step with real time.
+  pacer_.Anchor(MonotonicNs(), pc::ScanLines());
   Pump(-1, true);
   pacer_.Anchor(MonotonicNs(), pc::ScanLines());
 }
@@ -287,8 +293,13 @@ pc::DateTime TerminalHost::Now() {
 }
 
 // Waits until until_ns (-1: no limit) or, with until_key, until a key is
-// queued; meanwhile reads input, follows signals and keeps blinking.
+// queued; meanwhile reads input, follows signals and keeps blinking. While a
+// key is awaited the machine's clock follows real time.
 void TerminalHost::Pump(int64_t until_ns, bool until_key) {
+  const pc::Machine& m = pc::machine();
+  const auto follow_clock = [&](int64_t now_ns) {
+    if (until_key) pc::AdvanceClockTo(pacer_.LinesAt(now_ns, m.scan_lines_per_second));
+  };
   for (;;) {
     HandleSignals();
     if (until_key && pc::KeyWaiting()) return;
@@ -301,7 +312,8 @@ void TerminalHost::Pump(int64_t until_ns, bool until_key) {
       if (t >= 0 && (next < 0 || t < next)) next = t;
     };
     if (const int64_t esc_ms = parser_.Deadline(); esc_ms >= 0) sooner(esc_ms * 1'000'000);
-    if (screen_->blinking()) sooner(NextBlinkChange(now / 1'000'000) * 1'000'000);
+    if (until_key && screen_->blinking())
+      sooner(pacer_.TimeOfLines(hosts::NextBlinkChange(m), m.scan_lines_per_second));
 
     timespec timeout{};
     timespec* wait = nullptr;  // nothing due: sleep until something happens
@@ -319,11 +331,12 @@ void TerminalHost::Pump(int64_t until_ns, bool until_key) {
       }
     }
     const int64_t after = MonotonicNs();
+    follow_clock(after);
     if (ready > 0 && fds[0].revents) ReadInput(after);
     std::vector<pc::Key> keys;
     parser_.Tick(after / 1'000'000, keys);
     Deliver(keys);
-    if (screen_->blinking() && BlinkOn(after / 1'000'000) != screen_->blink_on()) Present();
+    if (screen_->blinking() && hosts::BlinkOn(m) != screen_->blink_on()) Present();
   }
 }
 
@@ -381,7 +394,9 @@ void TerminalHost::Resume() {
 
 }  // namespace
 
-int RunInTerminal(const std::function<void()>& entry, const std::function<void()>& end_run_now) {
+int RunInTerminal(const std::function<void()>& entry, const std::function<void()>& end_run_now,
+                  const Options& options) {
+  (void)options;  // the sound choice is read once the speaker is there
   std::setlocale(LC_ALL, "");
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs("talven: standard input and output must be a terminal\n", stderr);
