@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "hosts/common/blink.h"
-#include "hosts/common/pacing.h"
 #include "hosts/common/posix_disk.h"
 #include "hosts/terminal/input.h"
+#include "hosts/terminal/pacing.h"
 #include "hosts/terminal/screen.h"
 #include "hosts/terminal/terminfo.h"
 #include "hosts/terminal/undo_stack.h"

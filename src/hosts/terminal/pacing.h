@@ -1,12 +1,11 @@
-// Real time kept in step with the machine's scan-line clock, for every host
-// that runs in real time: at a frame the
+// Real time kept in step with the machine's scan-line clock: at a frame the
 // host sleeps until the wall clock has caught up with the scan lines counted
 // since the anchor. A key wait re-anchors, so waiting is never caught up on.
 #pragma once
 
 #include <cstdint>
 
-namespace hosts {
+namespace hosts::terminal {
 
 class Pacer {
  public:
@@ -49,4 +48,4 @@ class Pacer {
   uint64_t anchor_lines_ = 0;
 };
 
-}  // namespace hosts
+}  // namespace hosts::terminal
