@@ -6,12 +6,14 @@
 // plays the speaker through Web Audio and keeps the folder in IndexedDB.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <ctime>
+#include <optional>
 #include <string>
 
 #include "game/talven.h"
 #include "hosts/common/blink.h"
+#include "hosts/common/clock.h"
 #include "hosts/common/pacing.h"
 #include "hosts/common/raster.h"
 #include "hosts/web/keys.h"
@@ -55,8 +57,6 @@ namespace hosts::web {
 
 namespace {
 
-int64_t NowNs() { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
-
 // Locks and storage from the page. While the page is closing nothing may wait:
 // the save is started and the page's own end gives the locks back.
 class BrowserStore final : public TabStore {
@@ -83,11 +83,11 @@ Look LookFor(const Options& options) {
   return options.font == FontChoice::kCga ? Look::kCga : Look::kVga;
 }
 
-hosts::PhosphorColours PhosphorFor(const Options& options) {
+Phosphor PhosphorFor(const Options& options) {
   switch (options.phosphor) {
-    case Phosphor::kAmber: return kAmberPhosphor;
-    case Phosphor::kWhite: return kWhitePhosphor;
-    case Phosphor::kGreen: break;
+    case PhosphorChoice::kAmber: return kAmberPhosphor;
+    case PhosphorChoice::kWhite: return kWhitePhosphor;
+    case PhosphorChoice::kGreen: break;
   }
   return kGreenPhosphor;
 }
@@ -132,19 +132,19 @@ class WebHost final : public pc::Host {
   void WaitForKey() override {
     const pc::Machine& m = pc::machine();
     PageKeyWait(1);
-    pacer_.Anchor(NowNs(), pc::ScanLines());
+    pacer_.Anchor(MonotonicNs(), pc::ScanLines());
     while (!pc::KeyWaiting()) {
       double timeout_ms = -1;
       uint64_t change = 0;
       if (NextChange(m, &change)) {
         const int64_t due = pacer_.TimeOfLines(change, m.scan_lines_per_second);
-        timeout_ms = static_cast<double>(std::max<int64_t>(due - NowNs(), 0)) / 1e6;
+        timeout_ms = static_cast<double>(std::max<int64_t>(due - MonotonicNs(), 0)) / 1e6;
       }
       PageWait(timeout_ms);
-      pc::AdvanceClockTo(pacer_.LinesAt(NowNs(), m.scan_lines_per_second));
+      pc::AdvanceClockTo(pacer_.LinesAt(MonotonicNs(), m.scan_lines_per_second));
       Present();
     }
-    pacer_.Anchor(NowNs(), pc::ScanLines());
+    pacer_.Anchor(MonotonicNs(), pc::ScanLines());
     PageKeyWait(0);
   }
 
@@ -154,7 +154,7 @@ class WebHost final : public pc::Host {
   void Frame() override {
     Present();
     const pc::Machine& m = pc::machine();
-    const int64_t now = NowNs();
+    const int64_t now = MonotonicNs();
     const int64_t due = pacer_.FrameDue(now, m.scan_lines, m.scan_lines_per_second);
     emscripten_sleep(static_cast<unsigned>((due - now) / 1'000'000));
   }
@@ -171,13 +171,7 @@ class WebHost final : public pc::Host {
   }
 
   pc::DateTime Now() override {
-    if (settings_.fixed_clock) return settings_.clock;
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    tm local{};
-    localtime_r(&ts.tv_sec, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-            local.tm_min,         local.tm_sec,     static_cast<int>(ts.tv_nsec / 10'000'000)};
+    return settings_.fixed_clock ? settings_.clock : LocalNow();
   }
 
   pc::Dos* Disk() override { return &disk_; }
