@@ -18,11 +18,11 @@ double ToneClock::StartOf(uint64_t start_us, uint64_t clock_us, double audio_now
   // Where the tone belongs if the machine's clock stands at the audio clock's now.
   const double due_s = audio_now_s + (static_cast<double>(start_us) - static_cast<double>(clock_us)) / 1e6;
   const double at_s = machine_s + offset_s_;
-  if (!aligned_ || at_s < audio_now_s || std::fabs(at_s - due_s) > kMaxDriftS) {
-    offset_s_ = std::max(due_s, audio_now_s) - machine_s;
-    aligned_ = true;
-  }
-  return machine_s + offset_s_;
+  if (aligned_ && at_s >= audio_now_s && std::fabs(at_s - due_s) <= kMaxDriftS) return at_s;
+  const double start_s = std::max(due_s, audio_now_s);
+  offset_s_ = start_s - machine_s;
+  aligned_ = true;
+  return start_s;
 }
 
 std::vector<Note> NotesFor(const pc::Tone& tone, SoundChoice sound, double start_s) {

@@ -33,8 +33,11 @@ EM_JS(double, PageAudioNow, (), { return Module.talven.audioNow(); });
 EM_JS(void, PagePlay, (double hz, double start_s, double duration_s, double gain), {
   Module.talven.play(hz, start_s, duration_s, gain);
 });
-EM_JS(void, PageLogTone, (uint32_t freq_hz, uint32_t duration_us, double start_us, int melody_start, double at_s), {
-  Module.talven.logTone(freq_hz, duration_us, start_us, melody_start, at_s);
+// Every tone with the machine's clock and the audio clock when it was queued,
+// and where it went on the audio clock (-1: nowhere, no audio yet).
+EM_JS(void, PageLogTone, (uint32_t freq_hz, uint32_t duration_us, double start_us, int melody_start, double clock_us,
+                          double audio_now, double at_s), {
+  Module.talven.logTone(freq_hz, duration_us, start_us, melody_start, clock_us, audio_now, at_s);
 });
 EM_JS(void, PageKeyWait, (int waiting), { Module.talven.keyWait(waiting); });
 EM_ASYNC_JS(int, PageMount, (), { return await Module.talven.mount(); });
@@ -167,7 +170,8 @@ class WebHost final : public pc::Host {
       const double gain = 0.25 * settings_.options.volume / 100.0;
       for (const Note& n : NotesFor(tone, settings_.options.sound, at)) PagePlay(n.hz, n.start_s, n.duration_s, gain);
     }
-    PageLogTone(tone.freq_hz, tone.duration_us, static_cast<double>(tone.start_us), tone.melody_start ? 1 : 0, at);
+    PageLogTone(tone.freq_hz, tone.duration_us, static_cast<double>(tone.start_us), tone.melody_start ? 1 : 0,
+                static_cast<double>(pc::ClockUs()), audio_now, at);
   }
 
   pc::DateTime Now() override {

@@ -183,8 +183,11 @@ Module.talven = (() => {
     oscillator.stop(start + duration);
   }
 
-  function logTone(freqHz, durationUs, startUs, melodyStart, at) {
-    tones.push({ freqHz, durationUs, startUs, melodyStart: melodyStart !== 0, at: at >= 0 ? at : null });
+  function logTone(freqHz, durationUs, startUs, melodyStart, clockUs, audioNow, at) {
+    tones.push({
+      freqHz, durationUs, startUs, melodyStart: melodyStart !== 0, clockUs, audioNow, at: at >= 0 ? at : null,
+      keyWaits: status.keyWaits,
+    });
   }
 
   // --- The folder in IndexedDB --------------------------------------------------
