@@ -172,7 +172,6 @@ describe('playing', () => {
 describe('the all-time table', () => {
   test('a new entry survives a reload and a closed browser', async (t) => {
     const profile = temporaryFolder('kept');
-    t.after(() => rmSync(profile, { recursive: true, force: true }));
     const folder = headlessFolder(t, 'kept');
     const tableSteps = [...handSteps(), '=k', '=y', '@table', '=def', 'Enter', '=q'];
     expect(folder, kFirstRun);
@@ -180,6 +179,10 @@ describe('the all-time table', () => {
     const third = expect(folder, tableSteps).picture('table');
 
     let chromium = await launch(profile);
+    t.after(async () => {
+      await chromium.browser.close();
+      rmSync(profile, { recursive: true, force: true });
+    });
     let page = await open(chromium.browser, server.origin, `now=${kNow}`);
     await play(page, kFirstRun);
     assert.equal((await status(page)).ended, true);
@@ -190,11 +193,37 @@ describe('the all-time table', () => {
     await chromium.browser.close();
 
     chromium = await launch(profile);
-    t.after(() => chromium.browser.close());
     page = await open(chromium.browser, server.origin, `now=${kNow}`);
     const again = await play(page, tableSteps);
     assertPicture(again.table, third, 'the table after the browser was closed');
   });
+
+  for (const how of ['reload', 'close']) {
+    test(`a ${how === 'reload' ? 'reload' : 'closed tab'} in the middle of a run keeps what quitting keeps`, async (t) => {
+      const profile = temporaryFolder('ended');
+      const folder = headlessFolder(t, 'ended');
+      const unfinished = [...handSteps(), '=k', '=y', '=abc', 'Enter'];  // at the menu, not quitting
+      expect(folder, [...unfinished, '=q']);
+      const table = expect(folder, [...handSteps(), '=k', '=y', '@table']).picture('table');
+
+      const chromium = await launch(profile);
+      t.after(async () => {
+        await chromium.browser.close();
+        rmSync(profile, { recursive: true, force: true });
+      });
+      let page = await open(chromium.browser, server.origin, `now=${kNow}`);
+      await play(page, unfinished);
+      if (how === 'reload') {
+        await page.reload();
+        await waitForKeyWait(page, 0);
+      } else {
+        await page.close({ runBeforeUnload: false });
+        page = await open(chromium.browser, server.origin, `now=${kNow}`);
+      }
+      const shown = await play(page, [...handSteps(), '=k', '=y', '@table']);
+      assertPicture(shown.table, table, 'the table with the entry of the unfinished run');
+    });
+  }
 
   test('a second tab is told the file is in use and never costs the first its scores', async (t) => {
     const browser = await withBrowser(t);

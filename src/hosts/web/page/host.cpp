@@ -47,8 +47,8 @@ EM_ASYNC_JS(int, PageLock, (const char* name, int exclusive), {
 EM_JS(void, PageUnlock, (int id), { Module.talven.unlock(id); });
 EM_ASYNC_JS(void, PageLoad, (), { await Module.talven.load(); });
 EM_ASYNC_JS(void, PageSave, (), { await Module.talven.save(); });
-// Starts the save without waiting: the page is going away.
-EM_JS(void, PageSaveNow, (), { Module.talven.save(); });
+// Stores the folder without waiting: the page is going away.
+EM_JS(void, PageSaveNow, (), { Module.talven.saveNow(); });
 EM_JS(void, PageMessage, (const char* text), { Module.talven.message(UTF8ToString(text)); });
 // Shows the way to a new run and resolves when the player takes it.
 EM_ASYNC_JS(void, PageRunEnded, (), { await Module.talven.runEnded(); });

@@ -202,6 +202,27 @@ Module.talven = (() => {
       });
     });
   }
+  // The page is going away: its files go to IndexedDB in one transaction,
+  // issued now and committed at once, as the page may not live to see the
+  // callbacks that a sync waits for.
+  function saveNow() {
+    const db = stored && IDBFS.dbs['/talven'];
+    if (!db) return;
+    try {
+      const transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      for (const name of FS.readdir('/talven')) {
+        if (name === '.' || name === '..') continue;
+        const path = `/talven/${name}`;
+        IDBFS.loadLocalEntry(path, (error, entry) => {
+          if (!error && entry.contents) store.put(entry, path);
+        });
+      }
+      if (transaction.commit) transaction.commit();
+    } catch (error) {
+      console.warn('talven: the browser did not keep the files:', error);
+    }
+  }
   async function mount() {
     FS.mkdir('/talven');
     FS.chdir('/talven');
@@ -285,6 +306,6 @@ Module.talven = (() => {
   layout();
   return {
     status, tones, draw, wait, keyWait, audioNow, play, logTone, mount, lock, unlock, message, runEnded,
-    load: () => sync(true), save: () => sync(false),
+    load: () => sync(true), save: () => sync(false), saveNow,
   };
 })();
