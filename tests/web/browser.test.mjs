@@ -2,7 +2,8 @@
 // build served on 127.0.0.1. Every test starts from a profile of its own, so
 // nothing of another test (or an older build) is in its storage or cache.
 import assert from 'node:assert/strict';
-import { cpSync, rmSync } from 'node:fs';
+import { cpSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   canvasPixels, expect, handSteps, kNow, launch, matchPhases, open, play, startServer, status, temporaryFolder,
@@ -28,8 +29,13 @@ async function withBrowser(t, profile = null) {
   return chromium.browser;
 }
 
+// With TALVEN_WEB_DUMP set to a folder, a picture that differs is kept there
+// as raw RGBA bytes (720 pixels wide).
 function assertPicture(pixels, phases, what) {
   const match = matchPhases(pixels, phases);
+  if (match.differing !== 0 && process.env.TALVEN_WEB_DUMP) {
+    writeFileSync(join(process.env.TALVEN_WEB_DUMP, `${what.replace(/[^a-z0-9]+/gi, '-')}.rgba`), pixels);
+  }
   assert.equal(match.differing, 0, `${what}: ${match.differing} pixels differ from the rasterizer's picture`);
 }
 

@@ -16,7 +16,7 @@ Module.talven = (() => {
   // the machine queued with where it went on the audio clock.
   const status = {
     keyWaits: 0, waiting: false, runs: 1, ended: false, draws: 0, scale: 0,
-    firstWaitMs: null, lastKeyMs: null, lastDrawMs: null,
+    firstWaitMs: null, lastKeyMs: null, lastDrawMs: null, drawAfterKeyMs: null,
   };
   const tones = [];
 
@@ -52,6 +52,7 @@ Module.talven = (() => {
     context.putImageData(new ImageData(bytes, width, height), 0, 0, x, y, w, h);
     status.draws++;
     status.lastDrawMs = performance.now();
+    if (status.drawAfterKeyMs === null && status.lastKeyMs !== null) status.drawAfterKeyMs = status.lastDrawMs;
   }
 
   // --- Waiting ------------------------------------------------------------------
@@ -89,6 +90,7 @@ Module.talven = (() => {
     const used = Module._web_key((shift ? 1 : 0) | (ctrl ? 2 : 0) | (alt ? 4 : 0) | (meta ? 8 : 0)) !== 0;
     if (used) {
       status.lastKeyMs = performance.now();
+      status.drawAfterKeyMs = null;
       if (wake) wake();
     }
     return used;
@@ -147,13 +149,18 @@ Module.talven = (() => {
 
   // --- The speaker --------------------------------------------------------------
 
-  // Browsers let a page sound only after a key or a touch: the first one starts
-  // the audio clock, and tones queued before it stay silent.
+  // Browsers let a page sound only after a key or a touch: the first one
+  // allows it, and tones queued before it stay silent. Two seconds after the
+  // last tone the audio context is closed, so that a page waiting for a key
+  // keeps no audio thread busy; the next tone opens a new one, on a clock of
+  // its own, to which the tones are aligned afresh.
+  const AudioContext = window.AudioContext || window.webkitAudioContext;
+  let allowed = false;
   let audio = null;
   let square = null;
-  function startAudio() {
-    const AudioContext = window.AudioContext || window.webkitAudioContext;
-    if (!AudioContext) return;
+  let closeTimer = 0;
+  let silentFrom = 0;  // the audio clock's time when the last tone ends
+  function openAudio() {
     if (!audio) {
       audio = new AudioContext();
       // A square wave from its odd harmonics: the browser keeps it below the
@@ -163,16 +170,40 @@ Module.talven = (() => {
       const imag = new Float32Array(harmonics);
       for (let n = 1; n < harmonics; n += 2) imag[n] = 4 / (n * Math.PI);
       square = audio.createPeriodicWave(real, imag);
+      silentFrom = 0;
     }
     if (audio.state === 'suspended') audio.resume();
+  }
+  function startAudio() {
+    if (!AudioContext || allowed) return;
+    allowed = true;
+    openAudio();
+    closeLater();
+  }
+  function closeLater() {
+    clearTimeout(closeTimer);
+    closeTimer = setTimeout(() => {
+      if (!audio) return;
+      if (audio.currentTime < silentFrom) {
+        closeLater();
+        return;
+      }
+      audio.close();
+      audio = null;
+    }, Math.max(0, (silentFrom - (audio ? audio.currentTime : 0)) * 1000) + 2000);
   }
   window.addEventListener('pointerdown', startAudio);
 
   function audioNow() {
-    return audio && audio.state === 'running' ? audio.currentTime : -1;
+    if (!allowed) return -1;
+    openAudio();
+    return audio.currentTime;
   }
 
   function play(hz, start, duration, gain) {
+    openAudio();
+    silentFrom = Math.max(silentFrom, start + duration);
+    closeLater();
     const oscillator = audio.createOscillator();
     oscillator.setPeriodicWave(square);
     oscillator.frequency.value = hz;
@@ -202,26 +233,55 @@ Module.talven = (() => {
       });
     });
   }
-  // The page is going away: its files go to IndexedDB in one transaction,
-  // issued now and committed at once, as the page may not live to see the
-  // callbacks that a sync waits for.
+  // The page is going away, and no callback of IndexedDB may come before it
+  // has: its files go to localStorage, which keeps them at once, and the next
+  // page to bring its folder up to date (this page reloaded, or another tab)
+  // takes them from there into IndexedDB, where they are newer than its copy.
+  const kPending = 'talven-file:';
   function saveNow() {
-    const db = stored && IDBFS.dbs['/talven'];
-    if (!db) return;
     try {
-      const transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
-      const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
       for (const name of FS.readdir('/talven')) {
-        if (name === '.' || name === '..') continue;
         const path = `/talven/${name}`;
-        IDBFS.loadLocalEntry(path, (error, entry) => {
-          if (!error && entry.contents) store.put(entry, path);
-        });
+        const stat = FS.stat(path);
+        if (!FS.isFile(stat.mode)) continue;
+        let text = '';
+        for (const byte of FS.readFile(path)) text += String.fromCharCode(byte);
+        localStorage.setItem(kPending + path, JSON.stringify({ mtime: stat.mtime.getTime(), data: btoa(text) }));
       }
-      if (transaction.commit) transaction.commit();
     } catch (error) {
       console.warn('talven: the browser did not keep the files:', error);
     }
+  }
+  async function takePending() {
+    let keys = [];
+    try {
+      keys = Object.keys(localStorage).filter((key) => key.startsWith(kPending));
+    } catch {
+      return;
+    }
+    let taken = false;
+    for (const key of keys) {
+      const path = key.slice(kPending.length);
+      const { mtime, data } = JSON.parse(localStorage.getItem(key));
+      let ours = -1;
+      try {
+        ours = FS.stat(path).mtime.getTime();
+      } catch {
+        // not in the folder
+      }
+      if (mtime > ours) {
+        FS.writeFile(path, Uint8Array.from(atob(data), (ch) => ch.charCodeAt(0)));
+        FS.utime(path, mtime, mtime);
+        taken = true;
+      }
+    }
+    if (taken && (await sync(false)) !== 0) return;  // kept until IndexedDB has them
+    for (const key of keys) localStorage.removeItem(key);
+  }
+  async function load() {
+    const failed = await sync(true);
+    if (stored) await takePending();
+    return failed;
   }
   async function mount() {
     FS.mkdir('/talven');
@@ -229,7 +289,7 @@ Module.talven = (() => {
     if (typeof indexedDB === 'undefined') return 1;
     FS.mount(IDBFS, {}, '/talven');
     stored = true;
-    return sync(true);
+    return load();
   }
 
   // --- Locks across tabs --------------------------------------------------------
@@ -306,6 +366,6 @@ Module.talven = (() => {
   layout();
   return {
     status, tones, draw, wait, keyWait, audioNow, play, logTone, mount, lock, unlock, message, runEnded,
-    load: () => sync(true), save: () => sync(false), saveNow,
+    load, save: () => sync(false), saveNow,
   };
 })();
