@@ -11,6 +11,14 @@
 
 namespace {
 
+// Every hand in the release build; under the sanitizers, which make each hand
+// costly, every 13th hand of the same order (about 200,000, all kinds).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kStride = 13;
+#else
+constexpr long kStride = 1;
+#endif
+
 TEST(ExpertEvaluator, EveryHandHasTheGamesClass) {
   std::array<int16_t, 52> game{};
   for (int c = 0; c < 52; ++c) game[c] = expert::ToGameCard(c);
@@ -22,19 +30,24 @@ TEST(ExpertEvaluator, EveryHandHasTheGamesClass) {
         for (int d = c + 1; d < 52; ++d) {
           const expert::Line four = expert::Line{}.With(a).With(b).With(c).With(d);
           for (int e = d + 1; e < 52; ++e) {
+            if (hands++ % kStride != 0) continue;
             const int want = scoring::EvaluateHand({0, game[a], game[b], game[c], game[d], game[e]});
             const int fast = expert::ClassifyHand(a, b, c, d, e);
             fastDiffers += fast != want;
             lineDiffers += expert::kClassOfId[four.With(e).Id()] != want;
             ++counts[fast];
-            ++hands;
           }
         }
   EXPECT_EQ(hands, 2598960);
   EXPECT_EQ(fastDiffers, 0);
   EXPECT_EQ(lineDiffers, 0);
-  EXPECT_EQ(counts[expert::kStraightFlush], 40);
-  EXPECT_EQ(counts[expert::kBust], 1302540);
+  if (kStride == 1) {
+    EXPECT_EQ(counts[expert::kStraightFlush], 40);
+    EXPECT_EQ(counts[expert::kFourOfAKind], 624);
+    EXPECT_EQ(counts[expert::kBust], 1302540);
+  } else {
+    for (int c = 1; c <= 9; ++c) EXPECT_GT(counts[c], 0) << "class " << c;
+  }
 }
 
 TEST(ExpertEvaluator, PointsAreTheGames) {

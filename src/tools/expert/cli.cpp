@@ -18,7 +18,8 @@ namespace expert_tool {
 
 namespace {
 
-constexpr int kDefaultStrength = 100;
+constexpr int kPlayStrength = 100;
+constexpr int kRateStrength = 200;  // a file of hands is small: judge each card finely
 constexpr int kStatusFile = 1;
 constexpr int kStatusUsage = 2;
 
@@ -35,7 +36,7 @@ const char kUsage[] =
     "learn  learns the line values of the rollout policy by self-play and writes them as\n"
     "       the C++ table src/expert/line_values_table.cpp.\n"
     "\n"
-    "--strength K  rollouts per empty box for each decision (default 100)\n"
+    "--strength K  rollouts per empty box for each decision (default 100 for play, 200 for rate)\n"
     "--threads T   threads to use (default: every core)\n"
     "--json        print the results as one JSON object\n"
     "--progress    draw the progress bar even when standard error is not a terminal\n";
@@ -111,7 +112,7 @@ int Play(const std::vector<std::string>& args, const Environment& env, std::ostr
   if (!Parse(args, {"--deals", "--seed", "--strength", "--threads"}, p, error) ||
       !Number(p, "--deals", 1, 100000000, std::nullopt, deals, error) ||
       !Number(p, "--seed", 0, UINT64_MAX, std::nullopt, seed, error) ||
-      !Number(p, "--strength", 1, 1000000, kDefaultStrength, strength, error) ||
+      !Number(p, "--strength", 1, 1000000, kPlayStrength, strength, error) ||
       !Number(p, "--threads", 1, 1024, static_cast<uint64_t>(env.cores), threads, error))
     return Usage(err, error);
   if (!p.positional.empty()) return Usage(err, "play takes no argument " + p.positional[0]);
@@ -138,7 +139,7 @@ int Rate(const std::vector<std::string>& args, const Environment& env, std::ostr
   uint64_t seed = 0, strength = 0, threads = 0;
   if (!Parse(args, {"--seed", "--strength", "--threads"}, p, error) ||
       !Number(p, "--seed", 0, UINT64_MAX, 1, seed, error) ||
-      !Number(p, "--strength", 1, 1000000, kDefaultStrength, strength, error) ||
+      !Number(p, "--strength", 1, 1000000, kRateStrength, strength, error) ||
       !Number(p, "--threads", 1, 1024, static_cast<uint64_t>(env.cores), threads, error))
     return Usage(err, error);
   if (p.positional.size() != 1) return Usage(err, "rate needs one FILE");
