@@ -159,6 +159,8 @@ TEST_F(RateFile, BadFilesAreToldByLineAndReason) {
   std::string out, err;
   EXPECT_EQ(Cli({"rate", (dir_ / "none").string()}, out, err), 1);
   EXPECT_EQ(err, "talven-expert: " + (dir_ / "none").string() + ": No such file or directory\n");
+  EXPECT_EQ(Cli({"rate", dir_.string()}, out, err), 1);
+  EXPECT_EQ(err, "talven-expert: " + dir_.string() + ": is a folder, not a file of hands\n");
 }
 
 TEST_F(RateFile, BadCommandLinesAreUsageErrors) {

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "expert/board.h"
 #include "expert/cards.h"
@@ -119,6 +121,11 @@ bool ParseRecord(std::string_view text, HandRecord& out, std::string& error) {
 }
 
 bool ReadRecords(const std::string& path, std::vector<HandRecord>& out, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = path + ": is a folder, not a file of hands";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": " + std::strerror(errno);
