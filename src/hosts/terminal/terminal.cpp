@@ -394,7 +394,9 @@ void TerminalHost::Resume() {
 
 }  // namespace
 
-int RunInTerminal(const std::function<void()>& entry, const std::function<void()>& end_run_now) {
+int RunInTerminal(const std::function<void()>& entry, const std::function<void()>& end_run_now,
+                  const Options& options) {
+  (void)options;  // the sound choice is read once the speaker is there
   std::setlocale(LC_ALL, "");
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs("talven: standard input and output must be a terminal\n", stderr);

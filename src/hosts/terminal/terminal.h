@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "hosts/common/options.h"
+
 namespace hosts::terminal {
 
 // Exit statuses besides 0 and 128 + the signal number.
@@ -16,6 +18,7 @@ inline constexpr int kStatusNotATerminal = 2;
 // life of the program. On a terminating signal or the end of input the wait in
 // progress ends the run, end_run_now keeps what a quit would keep, and the
 // status says why. Returns the exit status.
-int RunInTerminal(const std::function<void()>& entry, const std::function<void()>& end_run_now);
+int RunInTerminal(const std::function<void()>& entry, const std::function<void()>& end_run_now,
+                  const Options& options = {});
 
 }  // namespace hosts::terminal

@@ -1,4 +1,6 @@
-// talven: the game on this terminal.
+// talven: the game, in this terminal or in a window of its own.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,13 +11,15 @@
 #include "hosts/common/options.h"
 #include "hosts/common/record.h"
 #include "hosts/terminal/terminal.h"
+#include "version.h"
 
 namespace {
 
-// The game with --record's observer around it; a failing record is told at exit.
-int PlayRecording(const std::string& record_file) {
-  hosts::HandRecorder recorder(record_file);
-  const int status = hosts::terminal::RunInTerminal(talven::Main, talven::EndRunNow);
+// The game in the terminal with --record's observer around it; a record that
+// could not be written is told once, after the terminal is given back.
+int RunRecording(const hosts::Options& options) {
+  hosts::HandRecorder recorder(options.record_file);
+  const int status = hosts::terminal::RunInTerminal(talven::Main, talven::EndRunNow, options);
   recorder.ReportFailure(stderr);
   return status;
 }
@@ -35,5 +39,13 @@ int main(int argc, char** argv) {
     std::fputs(hosts::Usage(false).c_str(), stdout);
     return 0;
   }
-  return PlayRecording(options.record_file);
+  if (options.version) {
+    std::printf("talven %s\n", TALVEN_VERSION);
+    return 0;
+  }
+  if (options.host == hosts::HostChoice::kWindow) {
+    std::fputs("talven: this build has no window\n", stderr);
+    return 2;
+  }
+  return RunRecording(options);
 }
