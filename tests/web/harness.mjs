@@ -29,7 +29,7 @@ export async function startServer() {
 export async function launch(profile = null) {
   const owned = profile === null;
   const userDataDir = owned ? temporaryFolder('profile') : profile;
-  const args = ['--force-color-profile=srgb', '--disable-gpu', '--mute-audio'];
+  const args = ['--force-color-profile=srgb', '--disable-gpu', '--mute-audio', '--disable-dev-shm-usage'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, userDataDir, args });
   return {

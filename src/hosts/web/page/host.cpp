@@ -61,7 +61,8 @@ namespace hosts::web {
 namespace {
 
 // Locks and storage from the page. While the page is closing nothing may wait:
-// the save is started and the page's own end gives the locks back.
+// the files are left where the next page takes them up, and the page's own
+// end gives the locks back.
 class BrowserStore final : public TabStore {
  public:
   int Lock(const std::string& name, bool exclusive) override {

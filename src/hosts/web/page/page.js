@@ -214,7 +214,9 @@ Module.talven = (() => {
     oscillator.stop(start + duration);
   }
 
+  const kToneLog = 10000;  // the latest tones, so that a long session stays small
   function logTone(freqHz, durationUs, startUs, melodyStart, clockUs, audioNow, at) {
+    if (tones.length === kToneLog) tones.shift();
     tones.push({
       freqHz, durationUs, startUs, melodyStart: melodyStart !== 0, clockUs, audioNow, at: at >= 0 ? at : null,
       keyWaits: status.keyWaits,
