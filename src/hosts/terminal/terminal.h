@@ -1,7 +1,8 @@
 // The terminal host: what a player runs. Sets the terminal up (each step with
 // its undo), renders the machine's screen, reads keys, keeps pace with the
-// scan-line clock, rings for melodies, tells the local time, and turns signals
-// into an orderly end of the run.
+// scan-line clock, sounds tones on the speaker (or rings the bell for
+// melodies), tells the local time, and turns signals into an orderly end of
+// the run.
 #pragma once
 
 #include <functional>
