@@ -113,20 +113,29 @@ TEST_F(SpeakerOnDisk, QuestionBlip) {
   ExpectSounds(Record([] { console::Tone(5000, 0.5f); }), {{4992.39, 0.5 / 18.2 * 1000, -1}}, 1.0);
 }
 
-TEST_F(SpeakerOnDisk, PausedWhileNothingIsScheduled) {
+// Until cond holds, or ten seconds have passed.
+bool Eventually(const std::function<bool()>& cond) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!cond() && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return cond();
+}
+
+TEST_F(SpeakerOnDisk, WaitsWhileNothingIsScheduled) {
+  // The device's thread waits for a tone from the start, plays it when it
+  // comes, and waits again when it is over.
   hosts::Speaker speaker;
   ASSERT_TRUE(speaker.Open(50));
-  EXPECT_TRUE(speaker.paused());
+  EXPECT_TRUE(Eventually([&] { return speaker.waiting(); }));
+  EXPECT_EQ(speaker.sounding_buffers(), 0u);
   speaker.Play(pc::Tone{1976, 50'000, true, 0}, 0);
-  EXPECT_FALSE(speaker.paused());
-  // The device runs until the tone has been rendered, then pauses itself.
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!speaker.paused() && std::chrono::steady_clock::now() < limit)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_TRUE(speaker.paused());
-  EXPECT_GT(speaker.sounding_buffers(), 0u);
+  EXPECT_TRUE(Eventually([&] { return speaker.sounding_buffers() > 0; }));
+  EXPECT_TRUE(Eventually([&] { return speaker.waiting(); }));
+  const uint64_t buffers = speaker.sounding_buffers();
+  EXPECT_GE(buffers, 50'000u * 48 / 1000 / 256);  // 9.4 buffers of sound
+  EXPECT_LE(buffers, 50'000u * 48 / 1000 / 256 + 2);
   speaker.Close();
   EXPECT_FALSE(speaker.is_open());
+  EXPECT_FALSE(speaker.waiting());
 }
 
 TEST_F(SpeakerOnDisk, CloseCutsDrainIsBounded) {

@@ -36,8 +36,9 @@ class Speaker {
   Speaker& operator=(const Speaker&) = delete;
 
   // Opens the default audio output at volume_percent (0 to 100). False when no
-  // device opens, or the build has none; the speaker then stays closed. Opened
-  // paused: the device runs only while something is scheduled.
+  // device opens, or the build has none; the speaker then stays closed. The
+  // device's thread runs only while something is scheduled: in between it
+  // waits for the next tone, and the process uses no CPU for sound.
   bool Open(int volume_percent);
   bool is_open() const { return device_ != nullptr; }
 
@@ -51,8 +52,8 @@ class Speaker {
 
   // The device's sample rate; 0 when closed.
   int sample_rate() const;
-  // The device is paused: nothing is scheduled.
-  bool paused() const;
+  // Nothing is scheduled, and the device's thread waits for the next tone.
+  bool waiting() const;
   // How many of the device's buffers carried sound so far (for measuring when
   // a tone first reaches the device).
   uint64_t sounding_buffers() const;

@@ -14,7 +14,7 @@ void Speaker::Play(const pc::Tone&, uint64_t) {}
 void Speaker::Drain() {}
 void Speaker::Close() {}
 int Speaker::sample_rate() const { return 0; }
-bool Speaker::paused() const { return true; }
+bool Speaker::waiting() const { return false; }
 uint64_t Speaker::sounding_buffers() const { return 0; }
 
 }  // namespace hosts

@@ -1,8 +1,15 @@
-// The speaker on SDL2's audio. The device's thread renders the schedule in its
-// callback; Play adds to it under the device's lock and resumes the device; a
-// small thread of ours pauses the device once the schedule has run out, which
-// SDL's callback may not do itself. SDL_INIT_AUDIO alone: no window needed.
+// The speaker on SDL2's audio (SDL_INIT_AUDIO alone: no window needed). The
+// device's thread renders the schedule in SDL's callback; Play adds to it.
+//
+// Between sounds the callback waits, on the schedule's own lock, for the next
+// tone. SDL's pause would not do: a paused SDL 2 device keeps its thread
+// writing silence every buffer (about 190 wake-ups a second at 256 frames).
+// Waiting in the callback costs nothing while idle, and a tone is rendered the
+// moment it arrives rather than at the next buffer. The device runs dry in
+// the meantime, which sound servers take as a pause; ALSA's report of it goes
+// nowhere (QuietAlsa).
 #include <SDL.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -10,11 +17,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <mutex>
 #include <optional>
-#include <semaphore>
 #include <thread>
 
 #include "hosts/common/speaker.h"
@@ -24,9 +31,9 @@ namespace hosts {
 
 namespace {
 
-// While it lives, standard error goes nowhere: the sound library reports
-// devices it probes and does not find there, and SDL announces its disk
-// driver, on what is the game's screen in a terminal.
+// While it lives, standard error goes nowhere: opening a device, the sound
+// libraries report there every device they probe and do not find, and SDL
+// announces its disk driver; in a terminal that is the game's screen.
 class QuietStderr {
  public:
   QuietStderr() {
@@ -50,6 +57,32 @@ class QuietStderr {
   int saved_ = -1;
 };
 
+// While it lives, ALSA's library, when present, reports nothing: it would
+// write to standard error that the device ran dry, each time a tone follows a
+// silence. SDL loads the same library; it is looked up, not linked.
+class QuietAlsa {
+ public:
+  QuietAlsa() {
+    library_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library_ == nullptr) return;
+    set_handler_ = reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"));
+    if (set_handler_ != nullptr) set_handler_(Ignore);
+  }
+  ~QuietAlsa() {
+    if (set_handler_ != nullptr) set_handler_(nullptr);  // the library's own again
+    if (library_ != nullptr) dlclose(library_);
+  }
+  QuietAlsa(const QuietAlsa&) = delete;
+  QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+ private:
+  using Handler = void (*)(const char* file, int line, const char* function, int err, const char* format, ...);
+  using SetHandler = int (*)(Handler);
+  static void Ignore(const char*, int, const char*, int, const char*, ...) {}
+  void* library_ = nullptr;
+  SetHandler set_handler_ = nullptr;
+};
+
 // While it lives, threads started by this one take no asynchronous signals:
 // the host's thread handles them. Faults still reach the thread that causes them.
 class SignalsBlocked {
@@ -71,38 +104,26 @@ class SignalsBlocked {
 }  // namespace
 
 struct Speaker::Device {
+  QuietAlsa quiet_alsa;
   SDL_AudioDeviceID id = 0;
-  std::optional<SpeakerSynth> synth;  // under the device's lock once it is open
   std::atomic<uint64_t> sounding_buffers{0};
 
-  // Orders pausing and resuming between Play and the idler.
-  mutable std::mutex control;
-  bool paused = true;
-  bool stopping = false;
-  std::counting_semaphore<> ran_out{0};  // the callback reached the schedule's end
-  std::thread idler;
+  mutable std::mutex lock;  // the schedule's, and the flags below
+  std::condition_variable woken;
+  std::optional<SpeakerSynth> synth;
+  bool waiting = false;   // the callback waits for a tone
+  bool stopping = false;  // Close: the callback waits no more
 
   static void SDLCALL Fill(void* self, Uint8* stream, int bytes) {
     Device& d = *static_cast<Device*>(self);
-    const bool was_busy = !d.synth->Idle();
     const std::span<float> out(reinterpret_cast<float*>(stream), static_cast<size_t>(bytes) / sizeof(float));
-    if (d.synth->Render(out)) d.sounding_buffers.fetch_add(1, std::memory_order_relaxed);
-    if (was_busy && d.synth->Idle()) d.ran_out.release();
-  }
-
-  void Idle() {
-    for (;;) {
-      ran_out.acquire();
-      std::lock_guard<std::mutex> lock(control);
-      if (stopping) return;
-      SDL_LockAudioDevice(id);
-      const bool idle = synth->Idle();
-      SDL_UnlockAudioDevice(id);
-      if (idle && !paused) {
-        SDL_PauseAudioDevice(id, 1);
-        paused = true;
-      }
+    std::unique_lock<std::mutex> held(d.lock);
+    if (d.synth->Idle() && !d.stopping) {
+      d.waiting = true;
+      d.woken.wait(held, [&d] { return !d.synth->Idle() || d.stopping; });
+      d.waiting = false;
     }
+    if (d.synth->Render(out)) d.sounding_buffers.fetch_add(1, std::memory_order_relaxed);
   }
 };
 
@@ -115,7 +136,7 @@ bool Speaker::Open(int volume_percent) {
   SDL_AudioSpec have{};
   {
     const QuietStderr quiet;
-    const SignalsBlocked blocked;
+    const SignalsBlocked blocked;  // for SDL's audio thread
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = kSampleRate;
@@ -130,9 +151,9 @@ bool Speaker::Open(int volume_percent) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return false;
     }
-    // Opened paused: the callback does not run before the schedule exists.
+    // A device opens paused, so the callback has not run yet.
     d->synth.emplace(have.freq, LevelForVolume(volume_percent));
-    d->idler = std::thread([raw = d.get()] { raw->Idle(); });
+    SDL_PauseAudioDevice(d->id, 0);
   }
   device_ = std::move(d);
   return true;
@@ -141,15 +162,11 @@ bool Speaker::Open(int volume_percent) {
 void Speaker::Play(const pc::Tone& tone, uint64_t machine_now_us) {
   if (!device_) return;
   Device& d = *device_;
-  std::lock_guard<std::mutex> lock(d.control);
-  SDL_LockAudioDevice(d.id);
-  d.synth->Add(tone, machine_now_us);
-  const bool idle = d.synth->Idle();
-  SDL_UnlockAudioDevice(d.id);
-  if (d.paused && !idle) {
-    SDL_PauseAudioDevice(d.id, 0);
-    d.paused = false;
+  {
+    const std::lock_guard<std::mutex> held(d.lock);
+    d.synth->Add(tone, machine_now_us);
   }
+  d.woken.notify_one();
 }
 
 void Speaker::Drain() {
@@ -158,14 +175,15 @@ void Speaker::Drain() {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kMaxDrainMs);
   for (;;) {
-    SDL_LockAudioDevice(d.id);
-    const int64_t left = d.synth->end() - d.synth->position();
-    const int rate = d.synth->sample_rate();
-    SDL_UnlockAudioDevice(d.id);
+    int64_t left = 0;
+    {
+      const std::lock_guard<std::mutex> held(d.lock);
+      left = d.synth->end() - d.synth->position();
+    }
     const Clock::time_point now = Clock::now();
     if (left <= 0 || now >= deadline) return;
     // Until the schedule should have run out, and a buffer more.
-    const auto wait = std::chrono::microseconds((left + kBufferFrames) * 1'000'000 / rate);
+    const auto wait = std::chrono::microseconds((left + kBufferFrames) * 1'000'000 / sample_rate());
     std::this_thread::sleep_for(std::min<Clock::duration>(wait, deadline - now));
   }
 }
@@ -174,15 +192,14 @@ void Speaker::Close() {
   if (!device_) return;
   Device& d = *device_;
   {
-    std::lock_guard<std::mutex> lock(d.control);
+    const std::lock_guard<std::mutex> held(d.lock);
+    d.synth->Clear();
     d.stopping = true;
   }
-  d.ran_out.release();
-  d.idler.join();
-  SDL_LockAudioDevice(d.id);
-  d.synth->Clear();
-  SDL_UnlockAudioDevice(d.id);
+  d.woken.notify_one();
   {
+    // SDL waits for the callback to return, and lets the device play out the
+    // buffers it holds.
     const QuietStderr quiet;
     SDL_CloseAudioDevice(d.id);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -192,10 +209,10 @@ void Speaker::Close() {
 
 int Speaker::sample_rate() const { return device_ ? device_->synth->sample_rate() : 0; }
 
-bool Speaker::paused() const {
-  if (!device_) return true;
-  std::lock_guard<std::mutex> lock(device_->control);
-  return device_->paused;
+bool Speaker::waiting() const {
+  if (!device_) return false;
+  const std::lock_guard<std::mutex> held(device_->lock);
+  return device_->waiting;
 }
 
 uint64_t Speaker::sounding_buffers() const {
