@@ -9,14 +9,6 @@ namespace {
 using hosts::SoundChoice;
 using namespace hosts::web;
 
-TEST(WebSpeaker, FrequenciesAreTheTimersWholeDivisors) {
-  const struct {
-    uint32_t freq_hz, divisor;
-  } cases[] = {{440, 2712}, {5000, 239}, {880, 1356}, {0, 65535}, {10, 65535}, {2'000'000, 1}};
-  for (const auto& c : cases) EXPECT_EQ(SpeakerDivisor(c.freq_hz), c.divisor) << c.freq_hz;
-  EXPECT_DOUBLE_EQ(SpeakerHz(440), 1193182.0 / 2712);
-}
-
 TEST(WebSpeaker, ToneClockKeepsMelodiesTogetherAndRealignsAfterDrift) {
   // Each call: the tone's start and the machine's clock (us), the audio
   // clock's now and where the tone must go (s).
@@ -42,21 +34,26 @@ TEST(WebSpeaker, NotesForEachSoundChoice) {
   const pc::Tone note{440, 250'000, true, 0};
   const pc::Tone next{880, 100'000, false, 250'000};
   const pc::Tone rest{0, 100'000, false, 0};
+  const pc::Tone too_low{10, 100'000, false, 0};     // no divisor makes it
+  const pc::Tone too_high{30'000, 100'000, false, 0};  // above what the rate carries
+  const double a = 1193182.0 / 2712, a2 = 1193182.0 / 1356;  // the timer's nearest pitches
   const struct {
     pc::Tone tone;
     SoundChoice sound;
     std::vector<Note> notes;
   } cases[] = {
-      {note, SoundChoice::kSpeaker, {{SpeakerHz(440), 2.0, 0.25}}},
-      {next, SoundChoice::kSpeaker, {{SpeakerHz(880), 2.0, 0.1}}},
+      {note, SoundChoice::kSpeaker, {{a, 2.0, 0.25}}},
+      {next, SoundChoice::kSpeaker, {{a2, 2.0, 0.1}}},
       {rest, SoundChoice::kSpeaker, {}},
+      {too_low, SoundChoice::kSpeaker, {}},
+      {too_high, SoundChoice::kSpeaker, {}},
       {note, SoundChoice::kBell, {{880.0, 2.0, 0.1}}},
       {next, SoundChoice::kBell, {}},
       {note, SoundChoice::kOff, {}},
   };
   for (const auto& c : cases) {
-    const std::vector<Note> notes = NotesFor(c.tone, c.sound, 2.0);
-    ASSERT_EQ(notes.size(), c.notes.size());
+    const std::vector<Note> notes = NotesFor(c.tone, c.sound, 2.0, 48'000);
+    ASSERT_EQ(notes.size(), c.notes.size()) << c.tone.freq_hz;
     for (size_t i = 0; i < notes.size(); ++i) {
       EXPECT_DOUBLE_EQ(notes[i].hz, c.notes[i].hz);
       EXPECT_DOUBLE_EQ(notes[i].start_s, c.notes[i].start_s);

@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hosts/common/speaker_synth.h"
+
 namespace hosts::web {
-
-uint32_t SpeakerDivisor(uint32_t freq_hz) {
-  if (freq_hz == 0) return 65535;
-  const uint32_t divisor = (kSpeakerClockHz + freq_hz / 2) / freq_hz;
-  return std::clamp<uint32_t>(divisor, 1, 65535);
-}
-
-double SpeakerHz(uint32_t freq_hz) { return static_cast<double>(kSpeakerClockHz) / SpeakerDivisor(freq_hz); }
 
 double ToneClock::StartOf(uint64_t start_us, uint64_t clock_us, double audio_now_s) {
   const double machine_s = static_cast<double>(start_us) / 1e6;
@@ -25,11 +19,13 @@ double ToneClock::StartOf(uint64_t start_us, uint64_t clock_us, double audio_now
   return start_s;
 }
 
-std::vector<Note> NotesFor(const pc::Tone& tone, SoundChoice sound, double start_s) {
+std::vector<Note> NotesFor(const pc::Tone& tone, SoundChoice sound, double start_s, int sample_rate) {
   switch (sound) {
-    case SoundChoice::kSpeaker:
-      if (tone.freq_hz == 0 || tone.duration_us == 0) return {};
-      return {{SpeakerHz(tone.freq_hz), start_s, static_cast<double>(tone.duration_us) / 1e6}};
+    case SoundChoice::kSpeaker: {
+      const double hz = SoundedHz(tone.freq_hz, sample_rate);
+      if (hz == 0 || tone.duration_us == 0) return {};
+      return {{hz, start_s, static_cast<double>(tone.duration_us) / 1e6}};
+    }
     case SoundChoice::kBell:
       if (!tone.melody_start) return {};
       return {{880.0, start_s, 0.1}};

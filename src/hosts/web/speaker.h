@@ -1,10 +1,10 @@
-// The PC speaker on an audio clock. The speaker's timer divides 1,193,182 Hz
-// by a whole number, so a tone sounds at the nearest frequency it can make.
-// Tones are placed on the audio clock by a fixed offset from the machine's
-// clock, so that the notes of a melody follow one another without a gap or an
-// overlap; the offset is taken again when the two clocks have drifted apart
-// (a key wait that lasted longer than real time allowed for, a page that was
-// in the background), or when a tone would start in the past.
+// The PC speaker on the browser's audio clock. A tone sounds at the pitch the
+// timer can make (speaker_synth.h); its place on the audio clock is a fixed
+// offset from the machine's clock, so that the notes of a melody follow one
+// another without a gap or an overlap. The offset is taken again when the two
+// clocks have drifted apart (a key wait that lasted longer than real time
+// allowed for, a page that was in the background, a new audio context), or
+// when a tone would start in the past.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +14,6 @@
 #include "pc/machine.h"
 
 namespace hosts::web {
-
-inline constexpr uint32_t kSpeakerClockHz = 1'193'182;
-
-// The timer's divisor for a frequency (1 to 65,535), and what it sounds.
-uint32_t SpeakerDivisor(uint32_t freq_hz);
-double SpeakerHz(uint32_t freq_hz);
 
 class ToneClock {
  public:
@@ -43,9 +37,10 @@ struct Note {
   double duration_s = 0;
 };
 
-// What a tone gives with a sound choice: the speaker plays each tone but
-// rests; the bell rings once (880 Hz, 0.1 s) at the start of each melody;
-// off plays nothing.
-std::vector<Note> NotesFor(const pc::Tone& tone, SoundChoice sound, double start_s);
+// What a tone gives with a sound choice at the audio clock's sample rate:
+// the speaker plays each tone it can sound (not rests, nor pitches the timer
+// cannot divide or the rate cannot carry); the bell rings once (880 Hz,
+// 0.1 s) at the start of each melody; off plays nothing.
+std::vector<Note> NotesFor(const pc::Tone& tone, SoundChoice sound, double start_s, int sample_rate);
 
 }  // namespace hosts::web

@@ -16,6 +16,7 @@
 #include "hosts/common/clock.h"
 #include "hosts/common/pacing.h"
 #include "hosts/common/raster.h"
+#include "hosts/common/speaker_synth.h"
 #include "hosts/web/keys.h"
 #include "hosts/web/settings.h"
 #include "hosts/web/shared_disk.h"
@@ -29,7 +30,10 @@ EM_JS(void, PageDraw, (const uint32_t* pixels, int width, int height, int x, int
 });
 // Resolves at the next key, or after timeout_ms (never when negative).
 EM_ASYNC_JS(void, PageWait, (double timeout_ms), { await Module.talven.wait(timeout_ms); });
+// The audio clock's now in seconds, -1 while the page may not sound yet; and
+// its sample rate.
 EM_JS(double, PageAudioNow, (), { return Module.talven.audioNow(); });
+EM_JS(int, PageAudioRate, (), { return Module.talven.audioRate(); });
 EM_JS(void, PagePlay, (double hz, double start_s, double duration_s, double gain), {
   Module.talven.play(hz, start_s, duration_s, gain);
 });
@@ -168,8 +172,9 @@ class WebHost final : public pc::Host {
     double at = -1;
     if (audio_now >= 0) {
       at = clock_.StartOf(tone.start_us, pc::ClockUs(), audio_now);
-      const double gain = 0.25 * settings_.options.volume / 100.0;
-      for (const Note& n : NotesFor(tone, settings_.options.sound, at)) PagePlay(n.hz, n.start_s, n.duration_s, gain);
+      const double gain = LevelForVolume(settings_.options.volume);
+      for (const Note& n : NotesFor(tone, settings_.options.sound, at, PageAudioRate()))
+        PagePlay(n.hz, n.start_s, n.duration_s, gain);
     }
     PageLogTone(tone.freq_hz, tone.duration_us, static_cast<double>(tone.start_us), tone.melody_start ? 1 : 0,
                 static_cast<double>(pc::ClockUs()), audio_now, at);

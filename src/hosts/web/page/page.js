@@ -200,6 +200,10 @@ Module.talven = (() => {
     return audio.currentTime;
   }
 
+  function audioRate() {
+    return audio ? audio.sampleRate : 48000;
+  }
+
   function play(hz, start, duration, gain) {
     openAudio();
     silentFrom = Math.max(silentFrom, start + duration);
@@ -367,7 +371,7 @@ Module.talven = (() => {
 
   layout();
   return {
-    status, tones, draw, wait, keyWait, audioNow, play, logTone, mount, lock, unlock, message, runEnded,
+    status, tones, draw, wait, keyWait, audioNow, audioRate, play, logTone, mount, lock, unlock, message, runEnded,
     load, save: () => sync(false), saveNow,
   };
 })();
