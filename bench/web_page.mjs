@@ -32,12 +32,18 @@ const server = await startServer();
 const chromium = await launch();
 try {
   // Load to title: from the start of navigation to the program's first key wait.
+  // The first picture comes first; the title's windows then open at the
+  // speed of the machine's scan lines.
   const loads = [];
+  const firsts = [];
   for (let i = 0; i < 10; i++) {
     const page = await open(chromium.browser, server.origin, '');
-    loads.push((await status(page)).firstWaitMs);
+    const s = await status(page);
+    loads.push(s.firstWaitMs);
+    firsts.push(s.firstDrawMs);
     await page.close();
   }
+  console.log(`load to first picture: median ${fixed(median(firsts))} ms of 10`);
   console.log(`load to title screen: median ${fixed(median(loads))} ms of 10 (${fixed(Math.min(...loads))} to ${fixed(Math.max(...loads))})`);
 
   // Key to canvas: digits typed into the box number and erased, each one drawn.

@@ -16,7 +16,7 @@ Module.talven = (() => {
   // the machine queued with where it went on the audio clock.
   const status = {
     keyWaits: 0, waiting: false, runs: 1, ended: false, draws: 0, scale: 0,
-    firstWaitMs: null, lastKeyMs: null, lastDrawMs: null, drawAfterKeyMs: null,
+    firstDrawMs: null, firstWaitMs: null, lastKeyMs: null, lastDrawMs: null, drawAfterKeyMs: null,
   };
   const tones = [];
 
@@ -52,6 +52,7 @@ Module.talven = (() => {
     context.putImageData(new ImageData(bytes, width, height), 0, 0, x, y, w, h);
     status.draws++;
     status.lastDrawMs = performance.now();
+    if (status.firstDrawMs === null) status.firstDrawMs = status.lastDrawMs;
     if (status.drawAfterKeyMs === null && status.lastKeyMs !== null) status.drawAfterKeyMs = status.lastDrawMs;
   }
 
