@@ -1,61 +1,58 @@
 #!/usr/bin/python3
-"""Regenerate src/pc/font8x8.cpp, the 8x8 PC font in code page 437 order.
+"""Regenerate the PC font tables from the TrueType fonts of Debian's fonts-pc
+and fonts-pc-extra packages ("The Ultimate Oldschool PC Font Pack" by VileR,
+CC BY-SA 4.0).
 
-Glyphs are taken from the 8x8 console fonts of Debian's console-data package
-(/usr/share/consolefonts) and checked, code by code, against the IBM CGA font
-of Debian's fonts-pc package (Px_IBM_CGA.ttf), rasterised here on its 8x8 grid.
+  src/pc/font8x8.cpp          the 8x8 table of the machine: codes 0-127 from
+                              Px_IBM_BIOS.ttf (the ROM BIOS graphics table the
+                              title banner reads), 128-255 from Px_IBM_CGA.ttf
+  src/hosts/common/fonts.h    the text-mode fonts the rasterizer draws:
+  src/hosts/common/fonts.cpp  Px_IBM_VGA9.ttf (9x16), Px_IBM_MDA.ttf (9x14),
+                              Px_IBM_CGA.ttf (8x8)
 
-  codes 0-127    iso01a-8x8 at the same positions: its lower half is the ROM
-                 BIOS graphics table.  The CGA character ROM that the TTF
-                 reproduces draws six of these codes differently (BIOS_ONLY);
-                 the BIOS glyphs are kept there on purpose.
-  codes 128-255  the first console-data font, in SOURCES order, whose glyph for
-                 the code's character equals the reference; where none does,
-                 the reference's own bitmap.
+Every font is an outline of 100-unit pixel squares on its cell's grid; a pixel
+is set when its centre lies inside the outline.  The script checks that this
+is exact (every point on the grid, straight edges only, no ink outside the cell
+beyond the known exceptions) and that the 9th column of the 9-dot fonts follows
+the adapters' rule: a copy of the 8th for codes C0h-DFh, blank for the others.
+The tables store 8 columns; the rasterizer draws the 9th by that rule.
 
-The summary printed also shows where the plain priority order (the first font
-that has the character, whatever its glyph) differs from the reference.
-
-Needs python3-fonttools (apt-get install python3-fonttools).
-Usage: /usr/bin/python3 tools/make_font.py [--check]
-  --check  write nothing; fail if src/pc/font8x8.cpp is not what this makes.
+Needs python3-fonttools, fonts-pc and fonts-pc-extra.
+Usage: /usr/bin/python3 tools/make_font.py [--check] [--compare [DIR]]
+  --check          write nothing; fail if a generated file is not what this makes.
+  --compare [DIR]  also print where the tables differ from the console fonts of
+                   Debian's console-data package in DIR (/usr/share/consolefonts
+                   by default): a cross-check only, never a source.
 See tools/FONT.md.
 """
 
 import gzip
 import os
 import sys
-import textwrap
 
 from fontTools.pens.pointInsidePen import PointInsidePen
 from fontTools.ttLib import TTFont
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-OUTPUT = os.path.join(ROOT, "src", "pc", "font8x8.cpp")
+FONT_DIR = "/usr/share/fonts/pc"
 CONSOLEFONTS = "/usr/share/consolefonts"
-REFERENCE = "/usr/share/fonts/pc/Px_IBM_CGA.ttf"
+PIXEL = 100  # font units per pixel in every font of the pack
+LICENCE = "FONTS-LICENSE.md"
 
-# The font whose codes 0-127 are taken as they stand.
-LOWER_HALF = "iso01a-8x8"
+# name: (TTF file, cell width, cell height)
+FACES = {
+    "bios": ("Px_IBM_BIOS.ttf", 8, 8),
+    "cga": ("Px_IBM_CGA.ttf", 8, 8),
+    "vga": ("Px_IBM_VGA9.ttf", 9, 16),
+    "mda": ("Px_IBM_MDA.ttf", 9, 14),
+}
 
-# Codes where the BIOS graphics table (and so LOWER_HALF) and the CGA character
-# ROM differ: club, spade, sun, '2', ';', 'S'.  If the fonts ever disagree
-# anywhere else, the script stops.
-BIOS_ONLY = {5, 6, 15, 50, 59, 83}
-
-# Console fonts searched for codes 128-255, in priority order.  "unicode" reads
-# the font's own Unicode table; a codec name gives the code page of a font
-# without one (its positions 0-127 then follow code page 437 like any PC font).
-SOURCES = [
-    ("cp865-8x8", "cp865"),  # code page 437 but for 155, 157 and 175
-    ("lat1u-08", "unicode"),
-    ("gr8x8", "cp737"),
-    ("cp850-8x8", "cp850"),
-    ("gr737-8x8", "cp737"),
-    ("iso01a-8x8", "latin-1"),
-    ("iso02.f08", "unicode"),
-    ("LatArCyrHeb-08", "unicode"),
-]
+# Ink the outlines have outside their cell, as (code, row, column) with row -1
+# the line above the cell.  No adapter could show it; the raster leaves it out.
+# Any other ink outside a cell stops the script.
+OUTSIDE_CELL = {
+    "mda": [(0x59, -1, 3)],  # a stray pixel above 'Y'
+}
 
 # Code page 437's pictures for the control codes and 127; Python's codec gives
 # control characters there.  The rest of the page comes from the codec.
@@ -71,135 +68,108 @@ def cp437_char(code):
     return bytes([code]).decode("cp437")
 
 
-def read_psf1(name):
-    """Glyphs (8-byte rows) and, if the font has one, its Unicode table."""
-    with gzip.open(os.path.join(CONSOLEFONTS, name + ".psf.gz")) as f:
-        data = f.read()
-    if data[:2] != b"\x36\x04":
-        sys.exit(f"{name}: not a PSF1 font")
-    mode, height = data[2], data[3]
-    if height != 8:
-        sys.exit(f"{name}: glyphs are {height} rows high, not 8")
-    count = 512 if mode & 0x01 else 256
-    glyphs = [data[4 + i * 8:12 + i * 8] for i in range(count)]
-    table = None
-    if mode & 0x02:
-        # Per glyph: UCS-2 code points, then 0xFFFE-led sequences, then 0xFFFF.
-        table = {}
-        pos = 4 + count * 8
-        for index in range(count):
-            in_sequence = False
-            while True:
-                value = data[pos] | data[pos + 1] << 8
-                pos += 2
-                if value == 0xFFFF:
-                    break
-                if value == 0xFFFE:
-                    in_sequence = True
-                elif not in_sequence:
-                    table.setdefault(chr(value), index)
-    return glyphs, table
+def line_graphics(code):
+    """Codes whose 9th column repeats the 8th on a 9-dot adapter."""
+    return 0xC0 <= code <= 0xDF
 
 
-def glyphs_by_char(name, layout):
-    """Map character -> glyph for a console font."""
-    glyphs, table = read_psf1(name)
-    if layout == "unicode":
-        if table is None:
-            sys.exit(f"{name}: has no Unicode table")
-        return {ch: glyphs[i] for ch, i in table.items()}
-    chars = {}
-    for code in range(256):
-        try:
-            ch = cp437_char(code) if code < 128 else bytes([code]).decode(layout)
-        except UnicodeDecodeError:
-            continue
-        chars.setdefault(ch, glyphs[code])
-    return chars
+class Face:
+    """One TTF of the pack, rasterised: 256 glyphs of `height` rows, each row
+    an integer of `width` bits (bit width-1 the leftmost pixel)."""
 
+    def __init__(self, key):
+        self.key = key
+        self.file, self.width, self.height = FACES[key]
+        path = os.path.join(FONT_DIR, self.file)
+        if not os.path.exists(path):
+            sys.exit(f"{path} is missing (apt-get install fonts-pc fonts-pc-extra)")
+        font = TTFont(path)
+        self.version = font["name"].getDebugName(5)
+        hhea = font["hhea"]
+        self.top = hhea.ascent
+        if hhea.ascent - hhea.descent != self.height * PIXEL:
+            sys.exit(f"{self.file}: cell is not {self.height} pixels high")
+        cmap = font.getBestCmap()
+        self.glyph_set = font.getGlyphSet()
+        self.glyf = font["glyf"]
+        self.hmtx = font["hmtx"]
+        self.outside = []
+        self.glyphs = [self.rasterise(code, cmap) for code in range(256)]
 
-def rasterise_reference():
-    """The 256 glyphs of the TTF, sampled at pixel centres on its 8x8 grid."""
-    font = TTFont(REFERENCE)
-    pixel = font["head"].unitsPerEm // 8
-    top = font["hhea"].ascent
-    if font["hhea"].ascent - font["hhea"].descent != 8 * pixel:
-        sys.exit("reference: cell is not 8 pixels high")
-    cmap = font.getBestCmap()
-    glyph_set = font.getGlyphSet()
-    result = []
-    for code in range(256):
-        name = cmap[ord(cp437_char(code))]
-        if font["hmtx"][name][0] != 8 * pixel:
-            sys.exit(f"reference: code {code} is not 8 pixels wide")
-        rows = bytearray(8)
-        for row in range(8):
-            y = top - pixel * row - pixel // 2
-            for col in range(8):
-                pen = PointInsidePen(glyph_set, (pixel * col + pixel // 2, y))
-                glyph_set[name].draw(pen)
-                if pen.getResult():
-                    rows[row] |= 0x80 >> col
-        result.append(bytes(rows))
-    return result
-
-
-def compose(reference):
-    """Return the 256 glyphs, the font each came from, and for every code the
-    glyph a plain priority order would give (None where no font has it)."""
-    lower, _ = read_psf1(LOWER_HALF)
-    differ = {c for c in range(128) if lower[c] != reference[c]}
-    if differ != BIOS_ONLY:
-        sys.exit(f"{LOWER_HALF} and the reference differ at {sorted(differ)}, "
-                 f"expected {sorted(BIOS_ONLY)}")
-    table = [lower[c] for c in range(128)]
-    source = [LOWER_HALF] * 128
-    plain = list(table)
-    fonts = [(name, glyphs_by_char(name, layout)) for name, layout in SOURCES]
-    for code in range(128, 256):
+    def rasterise(self, code, cmap):
         ch = cp437_char(code)
-        have = [(name, chars[ch]) for name, chars in fonts if ch in chars]
-        plain.append(have[0][1] if have else None)
-        match = [(name, glyph) for name, glyph in have if glyph == reference[code]]
-        if match:
-            source.append(match[0][0])
-            table.append(match[0][1])
-        else:
-            source.append(os.path.basename(REFERENCE))
-            table.append(reference[code])
-    return table, source, plain
+        name = cmap.get(ord(ch))
+        if name is None:
+            sys.exit(f"{self.file}: no glyph for code {code} (U+{ord(ch):04X})")
+        if self.hmtx[name][0] != self.width * PIXEL:
+            sys.exit(f"{self.file}: code {code} is not {self.width} pixels wide")
+        glyph = self.glyf[name]
+        if glyph.isComposite():
+            sys.exit(f"{self.file}: code {code} is a composite glyph")
+        rows = [0] * self.height
+        if glyph.numberOfContours == 0:
+            return rows
+        coords, _, flags = glyph.getCoordinates(self.glyf)
+        if any(x % PIXEL or y % PIXEL for x, y in coords):
+            sys.exit(f"{self.file}: code {code} has points off the pixel grid")
+        if any(not f & 1 for f in flags):
+            sys.exit(f"{self.file}: code {code} has curves")
+        # Sample every pixel the outline's bounds reach, the cell and beyond.
+        first_row = (self.top - max(y for _, y in coords)) // PIXEL
+        last_row = (self.top - min(y for _, y in coords)) // PIXEL - 1
+        first_col = min(x for x, _ in coords) // PIXEL
+        last_col = max(x for x, _ in coords) // PIXEL - 1
+        for row in range(first_row, last_row + 1):
+            for col in range(first_col, last_col + 1):
+                if not self.inside(name, row, col):
+                    continue
+                if 0 <= row < self.height and 0 <= col < self.width:
+                    rows[row] |= 1 << (self.width - 1 - col)
+                else:
+                    self.outside.append((code, row, col))
+        return rows
+
+    def inside(self, name, row, col):
+        pen = PointInsidePen(self.glyph_set,
+                             (PIXEL * col + PIXEL // 2, self.top - PIXEL * row - PIXEL // 2))
+        self.glyph_set[name].draw(pen)
+        return pen.getResult()
+
+    def eight_columns(self, code):
+        """The glyph's leftmost 8 columns, one byte a row."""
+        return [row >> (self.width - 8) for row in self.glyphs[code]]
 
 
-def source_order():
-    return [LOWER_HALF] + [n for n, _ in SOURCES if n != LOWER_HALF] + [
-        os.path.basename(REFERENCE)]
+def check_outside(face):
+    expected = OUTSIDE_CELL.get(face.key, [])
+    if face.outside != expected:
+        sys.exit(f"{face.file}: ink outside the cell at (code, row, column) "
+                 f"{face.outside}, expected {expected}")
+    for code, row, col in face.outside:
+        print(f"{face.file}: code {code} has a pixel outside the cell "
+              f"(row {row}, column {col}); left out")
 
 
-def render_cpp(table, source):
-    console = [n for n in source_order()[:-1] if n in source]
-    lines = [
-        "// generated by tools/make_font.py, do not edit.",
-        "// The 8x8 PC font in code page 437 order: 8 rows per glyph, top first,",
-        "// bit 7 the leftmost pixel.  Codes 0-127 are the ROM BIOS graphics table.",
-    ] + ["// " + line for line in textwrap.wrap(
-        "Sources, in priority order: console-data's " + ", ".join(console)
-        + "; fonts-pc's " + os.path.basename(REFERENCE)
-        + " (rasterised) where no console font has the glyph.", 80)] + [
-        "// Each entry names its source; see tools/FONT.md.",
-        '#include "pc/font8x8.h"',
-        "",
-        "namespace pc {",
-        "const std::array<std::array<uint8_t, 8>, 256> kFont8x8 = {{",
-    ]
-    for code, (glyph, name) in enumerate(zip(table, source)):
-        rows = ", ".join(f"0x{b:02X}" for b in glyph)
-        lines.append(f"    {{{{{rows}}}}},  // {code:3d} U+{ord(cp437_char(code)):04X} {name}")
-    lines += ["}};", "}  // namespace pc", ""]
-    return "\n".join(lines)
-
-
-def picture(glyph):
-    return ["".join("#" if b & (0x80 >> x) else "." for x in range(8)) for b in glyph]
+def check_ninth_column(face):
+    """Fail unless column 9 is column 8 for C0h-DFh and blank elsewhere."""
+    wrong = []
+    repeated = []
+    for code, rows in enumerate(face.glyphs):
+        for row, bits in enumerate(rows):
+            ninth, eighth = bits & 1, (bits >> 1) & 1
+            expected = eighth if line_graphics(code) else 0
+            if ninth != expected:
+                wrong.append(f"code {code} row {row}: 9th column {ninth}, "
+                             f"8th {eighth}")
+        if any(bits & 1 for bits in rows):
+            repeated.append(code)
+    if wrong:
+        sys.exit(f"{face.file}: the 9th column breaks the adapters' rule "
+                 f"(repeat the 8th for C0h-DFh, blank otherwise):\n  "
+                 + "\n  ".join(wrong))
+    print(f"{face.file}: 9th column follows the rule in all 256 glyphs; "
+          f"it has ink in {len(repeated)} codes, all in C0h-DFh: "
+          f"{ranges(repeated)}")
 
 
 def ranges(codes):
@@ -213,48 +183,220 @@ def ranges(codes):
     return ", ".join(f"{a}" if a == b else f"{a}-{b}" for a, b in spans)
 
 
-def summary(table, source, plain, reference):
-    ref_name = os.path.basename(REFERENCE)
-    matching = [c for c in range(256) if table[c] == reference[c]]
-    print(f"reference {ref_name}: {len(matching)} of 256 codes match")
-    kept = [c for c in range(256) if table[c] != reference[c]]
-    print(f"kept off the reference (BIOS graphics table): {kept}")
-    for code in kept:
-        print(f"  {code} U+{ord(cp437_char(code)):04X}   table     reference")
-        for a, b in zip(picture(table[code]), picture(reference[code])):
-            print(f"              {a}  {b}")
-    print("sources:")
-    for name in source_order():
-        codes = [c for c in range(256) if source[c] == name]
-        if codes:
-            print(f"  {name:16} {len(codes):3d}  {ranges(codes)}")
-    off = [c for c in range(256) if plain[c] != reference[c]]
-    print(f"plain priority order differs from the reference at {len(off)} codes:")
-    print(f"  kept as the BIOS table: {[c for c in off if c in BIOS_ONLY]}")
-    later = [c for c in off if c not in BIOS_ONLY and source[c] != ref_name]
-    print(f"  taken from a later console font that matches: {later}")
-    print(f"  taken from the reference: {[c for c in off if source[c] == ref_name]}")
-    print(f"    of which no console font has the character: "
-          f"{[c for c in off if plain[c] is None]}")
+def picture(rows, width):
+    return ["".join("#" if r & (1 << (width - 1 - x)) else "." for x in range(width))
+            for r in rows]
+
+
+def hex_rows(rows):
+    return ", ".join(f"0x{b:02X}" for b in rows)
+
+
+def banner(what):
+    return [
+        "// generated by tools/make_font.py, do not edit.",
+        f"// {what}",
+        "// Font data: \"The Ultimate Oldschool PC Font Pack\" by VileR, CC BY-SA 4.0,",
+        "// as shipped by Debian's fonts-pc and fonts-pc-extra, converted to bitmaps.",
+        f"// See {LICENCE} at the top of the source tree and tools/FONT.md.",
+    ]
+
+
+def render_font8x8(bios, cga):
+    lines = banner("The 8x8 PC font in code page 437 order.") + [
+        "// 8 rows per glyph, top first, bit 7 the leftmost pixel. Codes 0-127 are",
+        f"// the ROM BIOS graphics table ({bios.file}), 128-255 the colour graphics",
+        f"// adapter's character ROM ({cga.file}).",
+        '#include "pc/font8x8.h"',
+        "",
+        "namespace pc {",
+        "const std::array<std::array<uint8_t, 8>, 256> kFont8x8 = {{",
+    ]
+    for code in range(256):
+        face = bios if code < 128 else cga
+        lines.append(f"    {{{{{hex_rows(face.eight_columns(code))}}}}},  "
+                     f"// {code:3d} U+{ord(cp437_char(code)):04X} {face.file}")
+    lines += ["}};", "}  // namespace pc", ""]
+    return "\n".join(lines)
+
+
+# The host tables: (C++ name, face key, what it is).
+HOST_TABLES = [
+    ("kVgaFont9x16", "vga", "the VGA's 9x16 text font"),
+    ("kMdaFont9x14", "mda", "the monochrome display adapter's 9x14 font"),
+    ("kCgaFont8x8", "cga", "the colour graphics adapter's 8x8 character ROM"),
+]
+
+
+def render_fonts_h(faces):
+    lines = banner("The display adapters' text fonts, 256 glyphs each in code page 437 order.") + [
+        "// One byte per pixel row, top row first, bit 7 the leftmost pixel. The",
+        "// 9-dot-wide fonts keep their first 8 columns; the 9th is the adapter's rule",
+        "// (a copy of the 8th for codes C0h-DFh, blank for the others), applied by",
+        "// the rasterizer and checked against the fonts by the generator.",
+        "#pragma once",
+        "",
+        "#include <array>",
+        "#include <cstdint>",
+        "",
+        "namespace hosts {",
+        "",
+        "template <int kHeight>",
+        "using FontTable = std::array<std::array<uint8_t, kHeight>, 256>;",
+        "",
+    ]
+    for name, key, what in HOST_TABLES:
+        face = faces[key]
+        lines.append(f"// {what[0].upper() + what[1:]} ({face.file}).")
+        lines.append(f"extern const FontTable<{face.height}> {name};")
+    lines += ["", "}  // namespace hosts", ""]
+    return "\n".join(lines)
+
+
+def render_fonts_cpp(faces):
+    lines = banner("The display adapters' text fonts; see fonts.h.") + [
+        '#include "hosts/common/fonts.h"',
+        "",
+        "namespace hosts {",
+    ]
+    for name, key, what in HOST_TABLES:
+        face = faces[key]
+        lines += ["", f"// {what[0].upper() + what[1:]}: {face.file}.",
+                  f"const FontTable<{face.height}> {name} = {{{{"]
+        for code in range(256):
+            lines.append(f"    {{{{{hex_rows(face.eight_columns(code))}}}}},  "
+                         f"// {code:3d} U+{ord(cp437_char(code)):04X}")
+        lines.append("}};")
+    lines += ["", "}  // namespace hosts", ""]
+    return "\n".join(lines)
+
+
+def report_lower_halves(bios, cga):
+    """Where the BIOS graphics table and the CGA's character ROM part."""
+    differ = [c for c in range(128) if bios.glyphs[c] != cga.glyphs[c]]
+    print(f"{bios.file} and {cga.file} differ at codes {differ} "
+          f"(0-127; the 8x8 table takes {bios.file} there)")
+    upper = [c for c in range(128, 256) if bios.glyphs[c] != cga.glyphs[c]]
+    print(f"  and at {len(upper)} codes of 128-255 {upper}")
+
+
+# --- The optional cross-check with console-data ------------------------------
+
+# Console fonts to compare with: the table, the font, how its positions are
+# read ("positions": code for code; otherwise a codec, by character), and the
+# codes compared.
+COMPARE = [
+    ("kFont8x8", "iso01a-8x8", "positions", range(0, 128)),
+    ("kFont8x8", "cp865-8x8", "cp865", range(128, 256)),
+    ("kVgaFont9x16", "cp865-8x16", "cp865", range(0, 256)),
+    ("kMdaFont9x14", "cp865-8x14", "cp865", range(0, 256)),
+]
+
+
+def read_psf1(directory, name):
+    """The glyphs of a PSF1 console font, one list of row bytes each."""
+    path = os.path.join(directory, name + ".psf.gz")
+    with gzip.open(path) as f:
+        data = f.read()
+    if data[:2] != b"\x36\x04":
+        sys.exit(f"{path}: not a PSF1 font")
+    mode, height = data[2], data[3]
+    count = 512 if mode & 0x01 else 256
+    return [list(data[4 + i * height:4 + (i + 1) * height]) for i in range(count)]
+
+
+def console_glyph(glyphs, layout, code):
+    """The console font's glyph for a code page 437 code, or None."""
+    if layout == "positions" or code < 128:
+        return glyphs[code]
+    ch = cp437_char(code)
+    for position in range(128, 256):
+        if bytes([position]).decode(layout) == ch:
+            return glyphs[position]
+    return None
+
+
+def compare(directory, tables):
+    print(f"cross-check with the console fonts in {directory} (not a source):")
+    for table, name, layout, codes in COMPARE:
+        if not os.path.exists(os.path.join(directory, name + ".psf.gz")):
+            print(f"  {name}: not found, skipped")
+            continue
+        glyphs = read_psf1(directory, name)
+        ours = tables[table]
+        differ, missing = [], []
+        for code in codes:
+            theirs = console_glyph(glyphs, layout, code)
+            if theirs is None:
+                missing.append(code)
+            elif theirs != ours[code]:
+                differ.append(code)
+        compared = len(codes) - len(missing)
+        print(f"  {table} {codes.start}-{codes.stop - 1} against {name}: "
+              f"{compared - len(differ)} of {compared} equal"
+              + (f", {len(missing)} not in the font" if missing else ""))
+        if differ:
+            print(f"    differ at {ranges(differ)}")
+        # The lower half is what the banner shows: draw those side by side.
+        for code in differ:
+            if table == "kFont8x8" and code < 128:
+                theirs = console_glyph(glyphs, layout, code)
+                print(f"    {code} U+{ord(cp437_char(code)):04X}   ours      {name}")
+                for a, b in zip(picture(ours[code], 8), picture(theirs, 8)):
+                    print(f"                {a}  {b}")
 
 
 def main():
-    check = sys.argv[1:] == ["--check"]
-    if sys.argv[1:] and not check:
+    args = sys.argv[1:]
+    check = "--check" in args
+    compare_dir = None
+    if "--compare" in args:
+        i = args.index("--compare")
+        has_dir = i + 1 < len(args) and not args[i + 1].startswith("--")
+        compare_dir = args[i + 1] if has_dir else CONSOLEFONTS
+        del args[i:i + 1 + has_dir]
+    if any(a != "--check" for a in args):
         sys.exit(__doc__)
-    reference = rasterise_reference()
-    table, source, plain = compose(reference)
-    text = render_cpp(table, source)
-    summary(table, source, plain, reference)
+
+    faces = {key: Face(key) for key in FACES}
+    for face in faces.values():
+        print(f"{face.file}: {face.version}, {face.width}x{face.height}")
+        check_outside(face)
+    for key in ("vga", "mda"):
+        check_ninth_column(faces[key])
+    report_lower_halves(faces["bios"], faces["cga"])
+
+    outputs = {
+        os.path.join("src", "pc", "font8x8.cpp"): render_font8x8(faces["bios"], faces["cga"]),
+        os.path.join("src", "hosts", "common", "fonts.h"): render_fonts_h(faces),
+        os.path.join("src", "hosts", "common", "fonts.cpp"): render_fonts_cpp(faces),
+    }
+    if compare_dir:
+        tables = {name: [faces[key].eight_columns(c) for c in range(256)]
+                  for name, key, _ in HOST_TABLES}
+        tables["kFont8x8"] = [faces["bios" if c < 128 else "cga"].eight_columns(c)
+                              for c in range(256)]
+        compare(compare_dir, tables)
+
+    stale = []
+    for relative, text in outputs.items():
+        path = os.path.join(ROOT, relative)
+        if check:
+            try:
+                with open(path, encoding="utf-8") as f:
+                    current = f.read()
+            except FileNotFoundError:
+                current = None
+            if current != text:
+                stale.append(relative)
+        else:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+            print(f"wrote {relative}")
     if check:
-        with open(OUTPUT, encoding="utf-8") as f:
-            if f.read() != text:
-                sys.exit(f"{OUTPUT} is out of date")
-        print(f"{OUTPUT} is up to date")
-    else:
-        with open(OUTPUT, "w", encoding="utf-8") as f:
-            f.write(text)
-        print(f"wrote {OUTPUT}")
+        if stale:
+            sys.exit(f"out of date: {', '.join(stale)} (run tools/make_font.py)")
+        print("generated files are up to date")
 
 
 if __name__ == "__main__":

@@ -16,6 +16,7 @@ T send-keys b
 wait_for '^key: char 0x62 scan 0x30 count 1'
 T resize-window -x 100 -y 31
 wait_for '^ {10}Talven host check'
+wait_settled
 read -r width height <<<"$(T display -p '#{pane_width} #{pane_height}')"
 top=$(((height - 25) / 2)) left=$(((width - 80) / 2))
 [[ $(row $((top + 1))) == "          Talven host check"* ]] || fail "not centred: '$(row $((top + 1)))'"

@@ -7,7 +7,10 @@
 #include <bit>
 #include <cstdint>
 #include <set>
+#include <vector>
 
+#include "hosts/common/fonts.h"
+#include "hosts/common/raster.h"
 #include "pc/machine.h"
 
 namespace {
@@ -20,15 +23,15 @@ struct ExactGlyph {
   Rows rows;
 };
 
-// Glyphs that pin the table down: the banner letters and digits of the BIOS
-// graphics table (where '2' and 'S' differ from the CGA card's own ROM, and 'a'
-// from the console fonts with plainer lower case), the card symbols and the
-// blocks and frames the screens are drawn with.
+// Glyphs that pin the machine's table down: the banner letters and digits of
+// the BIOS graphics table (where the club, the spade, the sun and 'S' differ
+// from the CGA card's own ROM), the card symbols and the blocks and frames the
+// screens are drawn with.
 const ExactGlyph kExact[] = {
     {0x20, "space", {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
     {0x30, "0", {0x7C, 0xC6, 0xCE, 0xDE, 0xF6, 0xE6, 0x7C, 0x00}},
     {0x31, "1", {0x30, 0x70, 0x30, 0x30, 0x30, 0x30, 0xFC, 0x00}},
-    {0x32, "2", {0x78, 0xCC, 0x0C, 0x38, 0x60, 0xCC, 0xFC, 0x00}},
+    {0x32, "2", {0x78, 0xCC, 0x0C, 0x38, 0x60, 0xC4, 0xFC, 0x00}},
     {0x37, "7", {0xFC, 0xCC, 0x0C, 0x18, 0x30, 0x30, 0x30, 0x00}},
     {0x39, "9", {0x78, 0xCC, 0xCC, 0x7C, 0x0C, 0x18, 0x70, 0x00}},
     {0x41, "A", {0x30, 0x78, 0xCC, 0xCC, 0xFC, 0xCC, 0xCC, 0x00}},
@@ -55,43 +58,117 @@ TEST(Font8x8, GlyphsThatMustBeExact) {
   }
 }
 
-TEST(Font8x8, EveryCodeHasItsOwnGlyph) {
-  // A short or shifted table leaves empty or repeated entries: only NUL, space
-  // and the non-breaking space (255) are blank, and no two other codes share a
-  // glyph (so the upper half is no copy of the lower).
-  ASSERT_EQ(pc::kFont8x8.size(), 256u);
-  std::set<Rows> seen;
+TEST(Font8x8, BiosTableBelowTheCgaRomAbove) {
+  // The machine's table is the CGA ROM's but for the four lower-half glyphs
+  // the BIOS graphics table draws its own way.
+  const std::set<int> bios_only = {0x05, 0x06, 0x0F, 0x53};
   for (int code = 0; code < 256; ++code) {
-    const Rows& rows = pc::kFont8x8[code];
-    const bool blank = rows == Rows{};
-    EXPECT_EQ(blank, code == 0 || code == 0x20 || code == 0xFF) << "code " << code;
-    if (!blank) {
-      EXPECT_TRUE(seen.insert(rows).second) << "code " << code << " repeats a glyph";
-    }
+    EXPECT_EQ(pc::kFont8x8[code] != hosts::kCgaFont8x8[code], bios_only.count(code) == 1) << "code " << code;
   }
 }
 
 TEST(Font8x8, GlyphServiceReadsTheTable) {
   for (int code = 0; code < 256; ++code) {
     const auto glyph = pc::Glyph(static_cast<uint8_t>(code));
-    EXPECT_TRUE(std::equal(glyph.begin(), glyph.end(), pc::kFont8x8[code].begin()))
-        << "code " << code;
+    EXPECT_TRUE(std::equal(glyph.begin(), glyph.end(), pc::kFont8x8[code].begin())) << "code " << code;
   }
 }
 
-int Ink(const Rows& rows) {
+// Every table, as the adapter shows it: dots per row (the 9th by the adapter's
+// rule) and rows per glyph.
+struct Font {
+  const char* name;
+  int width;
+  int height;
+  const uint8_t* (*rows)(uint8_t code);
+  uint32_t Dots(uint8_t code, int row) const { return hosts::GlyphDots(code, rows(code)[row], width); }
+  std::vector<uint32_t> Glyph(uint8_t code) const {
+    std::vector<uint32_t> g;
+    for (int row = 0; row < height; ++row) g.push_back(Dots(code, row));
+    return g;
+  }
+  // One dot column of a glyph, bit `height - 1` the top row.
+  uint32_t Column(uint8_t code, int col) const {
+    uint32_t bits = 0;
+    for (int row = 0; row < height; ++row) bits = bits << 1 | ((Dots(code, row) >> (width - 1 - col)) & 1);
+    return bits;
+  }
+  uint32_t AllDots() const { return (1u << width) - 1; }
+};
+
+const Font kFonts[] = {
+    {"machine 8x8", 8, 8, [](uint8_t c) { return pc::kFont8x8[c].data(); }},
+    {"VGA 9x16", 9, 16, [](uint8_t c) { return hosts::GlyphRows(hosts::Look::kVga, c); }},
+    {"MDA 9x14", 9, 14, [](uint8_t c) { return hosts::GlyphRows(hosts::Look::kMda, c); }},
+    {"CGA 8x8", 8, 8, [](uint8_t c) { return hosts::GlyphRows(hosts::Look::kCga, c); }},
+};
+
+TEST(Fonts, EveryCodeHasItsOwnGlyph) {
+  // A short or shifted table leaves empty or repeated entries: only NUL, space
+  // and the no-break space (255) are blank, and no two other codes share a
+  // glyph (so the upper half is no copy of the lower).
+  for (const Font& font : kFonts) {
+    std::set<std::vector<uint32_t>> seen;
+    for (int code = 0; code < 256; ++code) {
+      const auto glyph = font.Glyph(static_cast<uint8_t>(code));
+      const bool blank = std::all_of(glyph.begin(), glyph.end(), [](uint32_t r) { return r == 0; });
+      EXPECT_EQ(blank, code == 0 || code == 0x20 || code == 0xFF) << font.name << " code " << code;
+      if (!blank) {
+        EXPECT_TRUE(seen.insert(glyph).second) << font.name << " code " << code << " repeats a glyph";
+      }
+    }
+  }
+}
+
+struct HostGlyph {
+  hosts::Look look;
+  uint8_t code;
+  const char* name;
+  std::vector<uint8_t> rows;
+};
+
+// The text fonts' own shapes: the MDA draws its letters a dot further right
+// than the VGA, and its '_' lies on the row where it draws the underline.
+const HostGlyph kHostGlyphs[] = {
+    {hosts::Look::kVga, 0x41, "A", {0x00, 0x00, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0xC6, 0, 0, 0, 0}},
+    {hosts::Look::kVga, 0x03, "heart", {0, 0, 0, 0, 0x6C, 0xFE, 0xFE, 0xFE, 0xFE, 0x7C, 0x38, 0x10, 0, 0, 0, 0}},
+    {hosts::Look::kVga, 0x5F, "_", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0}},
+    {hosts::Look::kVga, 0xB0, "light shade", {0x11, 0x44, 0x11, 0x44, 0x11, 0x44, 0x11, 0x44, 0x11, 0x44, 0x11, 0x44,
+                                               0x11, 0x44, 0x11, 0x44}},
+    {hosts::Look::kMda, 0x41, "A", {0x00, 0x00, 0x08, 0x1C, 0x36, 0x63, 0x63, 0x7F, 0x63, 0x63, 0x63, 0, 0, 0}},
+    {hosts::Look::kMda, 0x03, "heart", {0, 0, 0, 0x36, 0x7F, 0x7F, 0x7F, 0x7F, 0x3E, 0x1C, 0x08, 0, 0, 0}},
+    {hosts::Look::kMda, 0x5F, "_", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0}},
+    {hosts::Look::kCga, 0x05, "club", {0x38, 0x7C, 0x38, 0xFE, 0xFE, 0xD6, 0x10, 0x38}},
+    {hosts::Look::kCga, 0x53, "S", {0x78, 0xCC, 0x60, 0x30, 0x18, 0xCC, 0x78, 0x00}},
+};
+
+TEST(Fonts, TextFontGlyphs) {
+  for (const HostGlyph& g : kHostGlyphs) {
+    const uint8_t* rows = hosts::GlyphRows(g.look, g.code);
+    EXPECT_EQ(std::vector<uint8_t>(rows, rows + g.rows.size()), g.rows)
+        << "look " << static_cast<int>(g.look) << " code " << int{g.code} << " (" << g.name << ")";
+  }
+  EXPECT_EQ(hosts::GeometryOf(hosts::Look::kMda).underline_row, 12);
+}
+
+int Ink(const Font& font, uint8_t code) {
   int n = 0;
-  for (uint8_t r : rows) n += std::popcount(r);
+  for (int row = 0; row < font.height; ++row) n += std::popcount(font.Dots(code, row));
   return n;
 }
 
-TEST(Font8x8, ShadesDarkenAndHalfBlocksTile) {
-  EXPECT_LT(Ink(pc::kFont8x8[0xB0]), Ink(pc::kFont8x8[0xB1]));
-  EXPECT_LT(Ink(pc::kFont8x8[0xB1]), Ink(pc::kFont8x8[0xB2]));
-  EXPECT_LT(Ink(pc::kFont8x8[0xB2]), Ink(pc::kFont8x8[0xDB]));
-  for (int row = 0; row < 8; ++row) {
-    EXPECT_EQ(pc::kFont8x8[0xDC][row] ^ pc::kFont8x8[0xDF][row], 0xFF) << "row " << row;
-    EXPECT_EQ(pc::kFont8x8[0xDD][row] ^ pc::kFont8x8[0xDE][row], 0xFF) << "row " << row;
+TEST(Fonts, ShadesDarkenAndBlocksTile) {
+  for (const Font& font : kFonts) {
+    EXPECT_LT(Ink(font, 0xB0), Ink(font, 0xB1)) << font.name;
+    EXPECT_LT(Ink(font, 0xB1), Ink(font, 0xB2)) << font.name;
+    EXPECT_LT(Ink(font, 0xB2), Ink(font, 0xDB)) << font.name;
+    // The blocks fill the whole cell, 9th dot included, so they join.
+    for (int row = 0; row < font.height; ++row) {
+      EXPECT_EQ(font.Dots(0xDB, row), font.AllDots()) << font.name << " row " << row;
+      EXPECT_EQ(font.Dots(0xDC, row) ^ font.Dots(0xDF, row), font.AllDots()) << font.name << " row " << row;
+      EXPECT_EQ(font.Dots(0xDD, row) | font.Dots(0xDE, row), font.AllDots()) << font.name << " row " << row;
+      EXPECT_EQ(font.Dots(0xDD, row) & font.Dots(0xDE, row), 0u) << font.name << " row " << row;
+    }
   }
 }
 
@@ -115,39 +192,48 @@ const BoxPiece kBox[] = {
     {215, 1, 1, 2, 2}, {216, 2, 2, 1, 1}, {217, 1, 0, 1, 0}, {218, 0, 1, 0, 1},
 };
 
-// The pixels of one pixel column, as a byte with bit 7 the top row.
-uint8_t Column(const Rows& rows, int col) {
-  uint8_t bits = 0;
-  for (int row = 0; row < 8; ++row) {
-    if (rows[row] & (0x80 >> col)) bits = static_cast<uint8_t>(bits | (0x80 >> row));
+TEST(Fonts, BoxDrawingPiecesJoinAtTheirEdges) {
+  // On a 9-dot adapter this holds only because the 9th dot repeats the 8th
+  // for C0h-DFh: every piece with a line to the right is in that range, and
+  // the pieces of B3h-BFh have none.
+  for (const Font& font : kFonts) {
+    // What each kind of line looks like where it crosses a cell edge.
+    const std::array<uint32_t, 3> across_side = {0, font.Column(196, 0), font.Column(205, 0)};
+    const std::array<uint32_t, 3> across_top = {0, font.Dots(179, 0), font.Dots(186, 0)};
+    ASSERT_EQ(std::popcount(across_side[1]), 1) << font.name;
+    ASSERT_EQ(std::popcount(across_side[2]), 2) << font.name;
+    ASSERT_EQ(std::popcount(across_top[1]), 2) << font.name;
+    ASSERT_EQ(std::popcount(across_top[2]), 4) << font.name;
+    for (int row = 0; row < font.height; ++row) {
+      // ─ runs the full width, 9th dot included, on the row of ┼'s stroke.
+      const bool on_line = (across_side[1] >> (font.height - 1 - row)) & 1;
+      EXPECT_EQ(font.Dots(196, row), on_line ? font.AllDots() : 0u) << font.name << " row " << row;
+      EXPECT_EQ(font.Dots(197, row) == font.AllDots(), on_line) << font.name << " row " << row;
+    }
+    for (const BoxPiece& p : kBox) {
+      EXPECT_EQ(font.Column(p.code, 0), across_side[p.left]) << font.name << " left edge of " << int{p.code};
+      EXPECT_EQ(font.Column(p.code, font.width - 1), across_side[p.right])
+          << font.name << " right edge of " << int{p.code};
+      EXPECT_EQ(font.Dots(p.code, 0), across_top[p.up]) << font.name << " top edge of " << int{p.code};
+      EXPECT_EQ(font.Dots(p.code, font.height - 1), across_top[p.down])
+          << font.name << " bottom edge of " << int{p.code};
+    }
   }
-  return bits;
 }
 
-TEST(Font8x8, BoxDrawingPiecesJoinAtTheirEdges) {
-  const Rows& horizontal = pc::kFont8x8[196];         // ─
-  const Rows& double_horizontal = pc::kFont8x8[205];  // ═
-  const Rows& vertical = pc::kFont8x8[179];           // │
-  const Rows& double_vertical = pc::kFont8x8[186];    // ║
-  // What each kind of line looks like where it crosses a cell edge.
-  const std::array<uint8_t, 3> across_side = {0, Column(horizontal, 0), Column(double_horizontal, 0)};
-  const std::array<uint8_t, 3> across_top = {0, vertical[0], double_vertical[0]};
-  ASSERT_EQ(std::popcount(across_side[1]), 1);
-  ASSERT_EQ(std::popcount(across_side[2]), 2);
-  ASSERT_EQ(std::popcount(across_top[1]), 2);
-  ASSERT_EQ(std::popcount(across_top[2]), 4);
-  // ─ runs the full width on the row where ┼ has its horizontal stroke.
-  for (int row = 0; row < 8; ++row) {
-    const bool on_line = (across_side[1] & (0x80 >> row)) != 0;
-    EXPECT_EQ(horizontal[row], on_line ? 0xFF : 0x00) << "row " << row;
-    EXPECT_EQ(pc::kFont8x8[197][row] == 0xFF, on_line) << "row " << row;
-  }
-  for (const BoxPiece& p : kBox) {
-    const Rows& g = pc::kFont8x8[p.code];
-    EXPECT_EQ(Column(g, 0), across_side[p.left]) << "left edge of " << int{p.code};
-    EXPECT_EQ(Column(g, 7), across_side[p.right]) << "right edge of " << int{p.code};
-    EXPECT_EQ(g[0], across_top[p.up]) << "top edge of " << int{p.code};
-    EXPECT_EQ(g[7], across_top[p.down]) << "bottom edge of " << int{p.code};
+TEST(Fonts, NinthDotRepeatsTheEighthForLineDrawingOnly) {
+  struct Case {
+    uint8_t code;
+    uint8_t bits;
+    uint32_t dots;
+  };
+  const Case cases[] = {
+      {0xC4, 0xFF, 0x1FF}, {0xC0, 0x01, 0x003}, {0xDF, 0xFF, 0x1FF}, {0xDF, 0x01, 0x003},
+      {0xBF, 0xFF, 0x1FE}, {0xE0, 0xFF, 0x1FE}, {0x41, 0x01, 0x002}, {0xC4, 0xFE, 0x1FC},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(hosts::GlyphDots(c.code, c.bits, 9), c.dots) << "code " << int{c.code};
+    EXPECT_EQ(hosts::GlyphDots(c.code, c.bits, 8), c.bits) << "code " << int{c.code};
   }
 }
 

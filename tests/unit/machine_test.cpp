@@ -21,3 +21,30 @@ TEST(Machine, PowerOnClearsPagesAndShowsCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+// A host advances the clock through a key wait: no frames are announced for
+// the time passed, the next one comes at the next frame boundary, and the
+// clock never runs back.
+TEST(Machine, TheClockAdvancedByAHostAnnouncesNoPastFrames) {
+  hosts::HeadlessHost host;
+  host.RecordFrames(true);
+  pc::PowerOn(&host);
+  const uint64_t frame = pc::machine().scan_lines_per_frame;
+  pc::AdvanceClockTo(10 * frame + 5);
+  EXPECT_EQ(pc::ScanLines(), 10 * frame + 5);
+  EXPECT_TRUE(host.frames().empty());
+  pc::AdvanceClockTo(3);
+  EXPECT_EQ(pc::ScanLines(), 10 * frame + 5) << "never back";
+  pc::WaitRetrace(frame - 6);
+  EXPECT_TRUE(host.frames().empty()) << "still inside the eleventh frame";
+  pc::VisiblePage()[0] = 'X';  // a change, so the recorded frame is kept
+  pc::WaitRetrace(1);
+  EXPECT_EQ(host.frames().size(), 1u);
+  EXPECT_EQ(pc::ClockUs(), pc::ScanLinesToUs(11 * frame));
+  EXPECT_EQ(pc::UsToScanLines(1'000'000), pc::machine().scan_lines_per_second);
+  pc::machine().host = nullptr;
+}
+
+}  // namespace

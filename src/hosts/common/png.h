@@ -1,0 +1,15 @@
+// Pictures as PNG files, for tests and for people to look at: 8-bit RGB,
+// stored without compression, so no library is needed.
+#pragma once
+
+#include <string>
+
+#include "hosts/common/raster.h"
+
+namespace hosts {
+
+std::string EncodePng(const Picture& picture);
+// Write the picture to path; false when the file cannot be written.
+bool WritePng(const std::string& path, const Picture& picture);
+
+}  // namespace hosts
