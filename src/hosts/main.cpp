@@ -10,7 +10,17 @@
 #include "game/talven.h"
 #include "hosts/common/options.h"
 #include "hosts/terminal/terminal.h"
+#include "hosts/window/window.h"
 #include "version.h"
+
+namespace {
+
+bool Set(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && value[0] != '\0';
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -22,16 +32,18 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
-    std::fputs(hosts::Usage(false).c_str(), stdout);
+    std::fputs(hosts::Usage(hosts::window::WindowBuilt()).c_str(), stdout);
     return 0;
   }
   if (options.version) {
     std::printf("talven %s\n", TALVEN_VERSION);
     return 0;
   }
-  if (options.host == hosts::HostChoice::kWindow) {
-    std::fputs("talven: this build has no window\n", stderr);
-    return 2;
+  const bool in_terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  const bool has_display = Set("DISPLAY") || Set("WAYLAND_DISPLAY");
+  if (hosts::ChooseHost(options.host, in_terminal, has_display, hosts::window::WindowBuilt()) ==
+      hosts::HostChoice::kWindow) {
+    return hosts::window::RunInWindow(talven::Main, talven::EndRunNow, options);
   }
   return hosts::terminal::RunInTerminal(talven::Main, talven::EndRunNow, options);
 }
