@@ -241,5 +241,20 @@ TEST_F(WindowTest, SharpBilinearKeepsDotsWhole) {
   EXPECT_EQ(outside_neighbours, 0);
 }
 
+TEST(WindowDriver, OnlyDriversThatShowAWindowUnlessAskedFor) {
+  struct Case {
+    const char* driver;
+    const char* asked_for;
+    bool shows;
+  };
+  const Case cases[] = {
+      {"x11", nullptr, true},          {"wayland", nullptr, true},        {"x11", "wayland", true},
+      {"offscreen", nullptr, false},   {"dummy", nullptr, false},         {"offscreen", "x11", false},
+      {"offscreen", "offscreen", true}, {"dummy", "DUMMY", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(hosts::window::DriverShowsWindow(c.driver, c.asked_for), c.shows) << c.driver << " " << c.asked_for;
+}
+
 }  // namespace
 }  // namespace window_test

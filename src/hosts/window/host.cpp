@@ -43,6 +43,11 @@ PhosphorColours PhosphorFor(const Options& options) {
   return kGreenPhosphor;
 }
 
+bool DriverShowsWindow(std::string_view driver, const char* asked_for) {
+  if (driver != "offscreen" && driver != "dummy") return true;
+  return asked_for != nullptr && SDL_strcasecmp(asked_for, std::string(driver).c_str()) == 0;
+}
+
 WindowHost::WindowHost(const Options& options)
     : options_(options), raster_(LookFor(options), PixelFormat::kArgb8888, PhosphorFor(options)) {}
 
@@ -55,6 +60,11 @@ bool WindowHost::Open(std::string* error) {
     return false;
   }
   video_started_ = true;
+  if (!DriverShowsWindow(SDL_GetCurrentVideoDriver(), SDL_getenv("SDL_VIDEODRIVER"))) {
+    *error = "cannot open a window (no display answers: is DISPLAY or WAYLAND_DISPLAY set?)";
+    Close();
+    return false;
+  }
   signal_event_ = SDL_RegisterEvents(1);
   if (signal_event_ == static_cast<uint32_t>(-1) || !signals_.Start(signal_event_)) {
     *error = "cannot watch for signals";

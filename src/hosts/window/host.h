@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hosts/common/options.h"
@@ -25,6 +26,11 @@ namespace hosts::window {
 uint8_t ModeFor(const Options& options);
 Look LookFor(const Options& options);
 PhosphorColours PhosphorFor(const Options& options);
+
+// Whether SDL's video driver shows a window a player can see. With no display
+// to answer, SDL falls back to drivers that draw into memory (offscreen,
+// dummy): those only when asked for by name (SDL_VIDEODRIVER), as tests do.
+bool DriverShowsWindow(std::string_view driver, const char* asked_for);
 
 class WindowHost final : public pc::Host {
  public:
