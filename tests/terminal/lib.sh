@@ -20,7 +20,8 @@ trap cleanup EXIT
 T() { tmux -L "$SOCKET" "$@"; }
 
 # start_shell [TERM] [extra env assignments...]: a bare shell in the pane of
-# a tmux server of its own (the one before, if any, is stopped).
+# a tmux server of its own (the one before, if any, is stopped). Sound goes to
+# SDL's silent dummy device unless a test says otherwise.
 start_shell() {
   local term=${1:-tmux-256color}
   shift || true
@@ -28,7 +29,7 @@ start_shell() {
   SOCKET="talven-test-$$-$RANDOM-${#SOCKETS[@]}"
   SOCKETS+=("$SOCKET")
   T -f /dev/null new-session -d -x 80 -y 25 \
-    "cd $WORK && env -u NO_COLOR TERM=$term LANG=C.UTF-8 LC_ALL= PS1='PROMPT\$ ' $* bash --norc --noprofile"
+    "cd $WORK && env -u NO_COLOR -u TALVEN_SOUND -u TALVEN_VOLUME TERM=$term LANG=C.UTF-8 LC_ALL= SDL_AUDIODRIVER=dummy PS1='PROMPT\$ ' $* bash --norc --noprofile"
   T set-option -g status off
   wait_for 'PROMPT\$'
 }

@@ -76,6 +76,9 @@ bool WindowHost::Open(std::string* error) {
     Close();
     return false;
   }
+  // The speaker on the sound card. A window has no bell to ring instead: with
+  // --sound=bell, or without an audio device, it is silent.
+  if (options_.sound == SoundChoice::kSpeaker) speaker_.Open(options_.volume);
   const Picture icon = MakeIcon(kIconScale);
   display_.SetIcon(icon.pixels, icon.width);
   // The game has no use for the mouse: its moves need not wake the waits.
@@ -87,6 +90,7 @@ bool WindowHost::Open(std::string* error) {
 }
 
 void WindowHost::Close() {
+  speaker_.Close();
   display_.Close();
   signals_.Stop();
   if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -118,7 +122,7 @@ void WindowHost::Frame() {
 }
 
 void WindowHost::Sound(const pc::Tone& tone) {
-  (void)tone;
+  if (speaker_.is_open() && !ending_) speaker_.Play(tone, pc::ClockUs());
 }
 
 pc::DateTime WindowHost::Now() { return LocalNow(); }

@@ -14,6 +14,7 @@
 #include "hosts/common/pacing.h"
 #include "hosts/common/posix_disk.h"
 #include "hosts/common/raster.h"
+#include "hosts/common/speaker.h"
 #include "hosts/window/display.h"
 #include "hosts/window/keys.h"
 #include "hosts/window/signals.h"
@@ -39,8 +40,12 @@ class WindowHost final : public pc::Host {
   WindowHost& operator=(const WindowHost&) = delete;
   ~WindowHost() override { Close(); }
 
-  // Starts SDL's video and opens the window; false with a message.
+  // Starts SDL's video and opens the window, and the speaker as the options
+  // ask; false with a message (a speaker that does not open is silence).
   bool Open(std::string* error);
+  // At a quit: the tones still queued are played out (a little while at most).
+  void DrainSound() { speaker_.Drain(); }
+  // Closes the window and the speaker, cutting what it still had to play.
   void Close();
 
   uint8_t mode() const { return ModeFor(options_); }
@@ -54,6 +59,7 @@ class WindowHost final : public pc::Host {
   void HoldClosingScreen();
 
   Display& display() { return display_; }
+  bool speaker_open() const { return speaker_.is_open(); }
   const Rasterizer& rasterizer() const { return raster_; }
   // Handles one event as the waits do (tests feed events through it).
   void Handle(const SDL_Event& event);
@@ -79,6 +85,7 @@ class WindowHost final : public pc::Host {
   Rasterizer raster_;
   KeyTranslator keys_;
   SignalWatch signals_;
+  Speaker speaker_;
   uint32_t signal_event_ = 0;
   Pacer pacer_;
   bool redraw_ = false;  // the window needs drawing again, picture or not

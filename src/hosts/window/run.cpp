@@ -25,6 +25,7 @@ int RunInWindow(const std::function<void()>& entry, const std::function<void()>&
       entry();
       program_ended = true;
       host.HoldClosingScreen();
+      host.DrainSound();
     } catch (const pc::PowerOff& off) {
       host.BeginEnding(off.signal);
       status = off.signal != 0 ? 128 + off.signal : 0;

@@ -19,6 +19,8 @@ bool WindowBuilt();
 // Runs entry in a window from power-on to its end. The closing screen stays
 // until a key is pressed or the window is closed. Closing the window, or a
 // terminating signal, ends the run: end_run_now keeps what a quit would keep.
+// Tones sound on the speaker (options.sound and options.volume), played out
+// at the end of a run, cut when it is ended from outside.
 // Returns the exit status: 0 for a run ended by the program or by closing
 // the window.
 int RunInWindow(const std::function<void()>& entry, const std::function<void()>& end_run_now,
