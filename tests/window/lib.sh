@@ -2,21 +2,26 @@
 # its own, so tests can run side by side), the program started in a folder of
 # its own, its window found, typed at and read back from screenshots.
 # Usage from a test: source lib.sh "$@"
-#   (arguments: talven, talven_windowcheck, talven_window_shot, talven_xclose or "")
+#   (arguments: talven, talven_windowcheck, talven_window_shot, talven_xclose
+#   or "", talven_recording or "")
 set -euo pipefail
 export LC_ALL=C.UTF-8  # for this script: strings count characters
 
-for tool in Xvfb xdotool xwd; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (Debian: xvfb, xdotool, x11-apps)"
-    exit 77
-  fi
-done
+# A test that needs no display sets WINDOW_TEST_NO_X=1 before sourcing this.
+if [[ -z ${WINDOW_TEST_NO_X:-} ]]; then
+  for tool in Xvfb xdotool xwd; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "SKIP: $tool is not installed (Debian: xvfb, xdotool, x11-apps)"
+      exit 77
+    fi
+  done
+fi
 
 TALVEN=$(realpath "${1:?usage: test.sh talven talven_windowcheck talven_window_shot [talven_xclose]}")
 WINDOWCHECK=$(realpath "$2")
 SHOT=$(realpath "$3")
 XCLOSE=${4:+$(realpath "$4")}
+RECORDING_TOOL=${5:+$(realpath "$5")}
 WORK=$(mktemp -d)
 XVFB_PID=
 WM_PID=
