@@ -65,8 +65,7 @@ bool WindowHost::Open(std::string* error) {
     Close();
     return false;
   }
-  signal_event_ = SDL_RegisterEvents(1);
-  if (signal_event_ == static_cast<uint32_t>(-1) || !signals_.Start(signal_event_)) {
+  if (!signals_.Start()) {
     *error = "cannot watch for signals";
     Close();
     return false;
@@ -215,7 +214,7 @@ void WindowHost::Handle(const SDL_Event& event) {
       keys_.Text(event.text.text, pressed);
       break;
     default:
-      if (event.type == signal_event_ && SignalWatch::Caught() != 0) End(SignalWatch::Caught());
+      if (event.type == SignalWatch::EventType() && SignalWatch::Caught() != 0) End(SignalWatch::Caught());
       break;
   }
   for (const pc::Key& key : pressed) pc::PushKey(key);

@@ -86,7 +86,6 @@ class WindowHost final : public pc::Host {
   KeyTranslator keys_;
   SignalWatch signals_;
   Speaker speaker_;
-  uint32_t signal_event_ = 0;
   Pacer pacer_;
   bool redraw_ = false;  // the window needs drawing again, picture or not
   bool ending_ = false;

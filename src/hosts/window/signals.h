@@ -2,11 +2,12 @@
 // sleeps in the window system's event wait. A handler may only set a flag and
 // write to a pipe; a thread of its own reads the pipe and posts an event, which
 // wakes the wait. The host then ends the run as a quit would.
+//
+// Signals belong to the process: the first watch started installs the
+// handlers and the thread, the last one stopped puts the dispositions back.
 #pragma once
 
-#include <csignal>
 #include <cstdint>
-#include <thread>
 
 namespace hosts::window {
 
@@ -17,18 +18,17 @@ class SignalWatch {
   SignalWatch& operator=(const SignalWatch&) = delete;
   ~SignalWatch() { Stop(); }
 
-  // Catches the signals; each wakes the event wait with an event of type
-  // event_type. False when the pipe or the thread cannot be had.
-  bool Start(uint32_t event_type);
-  // The dispositions before Start are back, the thread is gone.
+  // Catches the signals. False when the pipe or the thread cannot be had.
+  bool Start();
   void Stop();
-  // The first terminating signal caught, or 0.
+
+  // The type of the event a signal posts.
+  static uint32_t EventType();
+  // The first terminating signal caught since the handlers were installed, or 0.
   static int Caught();
 
  private:
   bool started_ = false;
-  struct sigaction previous_[4] = {};
-  std::thread thread_;
 };
 
 }  // namespace hosts::window
