@@ -9,6 +9,7 @@
 
 #include "game/talven.h"
 #include "hosts/common/options.h"
+#include "hosts/common/record.h"
 #include "hosts/terminal/terminal.h"
 #include "hosts/window/window.h"
 #include "version.h"
@@ -18,6 +19,17 @@ namespace {
 bool Set(const char* variable) {
   const char* value = std::getenv(variable);
   return value != nullptr && value[0] != '\0';
+}
+
+// The game in its host with --record's observer around it; a record that
+// could not be written is told once, after the host has ended.
+int RunRecording(const hosts::Options& options, hosts::HostChoice host) {
+  hosts::HandRecorder recorder(options.record_file);
+  const int status = host == hosts::HostChoice::kWindow
+                         ? hosts::window::RunInWindow(talven::Main, talven::EndRunNow, options)
+                         : hosts::terminal::RunInTerminal(talven::Main, talven::EndRunNow, options);
+  recorder.ReportFailure(stderr);
+  return status;
 }
 
 }  // namespace
@@ -41,9 +53,6 @@ int main(int argc, char** argv) {
   }
   const bool in_terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   const bool has_display = Set("DISPLAY") || Set("WAYLAND_DISPLAY");
-  if (hosts::ChooseHost(options.host, in_terminal, has_display, hosts::window::WindowBuilt()) ==
-      hosts::HostChoice::kWindow) {
-    return hosts::window::RunInWindow(talven::Main, talven::EndRunNow, options);
-  }
-  return hosts::terminal::RunInTerminal(talven::Main, talven::EndRunNow, options);
+  return RunRecording(options,
+                      hosts::ChooseHost(options.host, in_terminal, has_display, hosts::window::WindowBuilt()));
 }
