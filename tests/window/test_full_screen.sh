@@ -27,7 +27,9 @@ wait_geometry 720x400
 wait_for '^Talven host check'
 press 7
 wait_for '^key: char 0x37 scan 0x08 count 1 '  # the first key the program saw
-press q space
+press q
+wait_for 'The window check is over\.'
+press space
 expect_exit 0
 
 # The monitor's shape: 4:3 fills the screen's height, black bars beside it.
@@ -49,6 +51,6 @@ for at in 80,360 1200,360 159,700 1120,10; do
 done
 press alt+Return
 wait_geometry 720x540
-press q space
+close_window
 expect_exit 0
 echo PASS

@@ -27,19 +27,20 @@ expect_key KP_Home 0x00 0x47    # Num Lock off: the keypad's cursor keys
 press Shift_L Caps_Lock Caps_Lock  # no PC code: nothing arrives (Caps Lock back off)
 expect_key 9 0x39 0x0A
 
-# The blinking word and the cursor (row 23, column 6), each in both phases.
+# The blinking word and the cursor (row 23, column 6), each seen in both
+# phases (screenshots at whatever pace the machine allows).
 seen=""
-end=$((SECONDS + 5))
-while ((SECONDS <= end)) && [[ $seen != *B*b*C*c* ]]; do
+end=$((SECONDS + 30))
+while ((SECONDS <= end)) && ((${#seen} < 4)); do
   text=$(screen)
   blink=$(sed -n 15p <<<"$text")
   cursor=$(sed -n 23p <<<"$text" | cut -c6)
   [[ $blink == 'blink: BLINK'* && $seen != *B* ]] && seen+=B
-  [[ $blink == 'blink:      '* && $seen == *B* && $seen != *b* ]] && seen+=b
-  [[ $cursor == '?' && $seen == *b* && $seen != *C* ]] && seen+=C
-  [[ $cursor == ' ' && $seen == *C* && $seen != *c* ]] && seen+=c
+  [[ $blink == 'blink:      '* && $seen != *b* ]] && seen+=b
+  [[ $cursor == '?' && $seen != *C* ]] && seen+=C
+  [[ $cursor == ' ' && $seen != *c* ]] && seen+=c
 done
-[[ $seen == *B*b*C*c* ]] || fail "both phases of the blink and the cursor not seen: '$seen'"
+((${#seen} == 4)) || fail "both phases of the blink and the cursor not seen, only: '$seen'"
 
 # q: the closing screen stays until a key.
 press q

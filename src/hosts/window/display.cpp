@@ -30,8 +30,10 @@ bool Display::Open(Size picture, bool pixel_perfect, std::string* error) {
   SDL_Rect usable{0, 0, 1024, 768};
   SDL_GetDisplayUsableBounds(0, &usable);
   const Size first = FirstWindowSize(picture, pixel_perfect, {usable.w * 9 / 10, usable.h * 9 / 10});
+  // Hidden until its renderer is there: making one may replace the window
+  // with another of the kind it needs, which should not flash on the desktop.
   window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, first.width, first.height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) {
     *error = Failed("cannot open a window");
     return false;
@@ -57,6 +59,7 @@ bool Display::Open(Size picture, bool pixel_perfect, std::string* error) {
     Close();
     return false;
   }
+  SDL_ShowWindow(window_);
   Show();
   return true;
 }
