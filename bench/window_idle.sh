@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The window host under a private Xvfb: the time from starting the program to
 # its first frame in the window, CPU while it waits for a key (ten seconds each
-# with text and cursor blinking, the cursor alone, nothing blinking) and its
-# peak memory; then the same start and memory for the game's title screen.
+# with text and cursor blinking, the cursor alone, nothing blinking), its peak
+# memory and how long a second of the scan-line clock takes on the screen; then
+# the start and memory of the game's title screen. SDL_RENDER_DRIVER chooses
+# the renderer (Xvfb has no graphics card: OpenGL is Mesa's software one).
 #   bench/window_idle.sh [build/release] [seconds]
 set -euo pipefail
 BUILD=$(realpath "${1:-build/release}")
@@ -50,6 +52,10 @@ measure() {
     "$(($(wakeups) - woke)) wakeups)"
 }
 peak() { awk '/VmHWM/ { print $2, $3 }' "/proc/$pid/status"; }
+stop() {
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+}
 
 start "$WINDOWCHECK"
 echo "host check: first frame $first_ms ms after the start"
@@ -61,13 +67,21 @@ measure "waiting, the cursor blinking"
 xdotool key C  # and hides the cursor
 sleep 0.5
 measure "waiting, nothing blinking"
-xdotool key T  # one second of paced drawing
+xdotool key T  # one second of paced drawing, 70 frames
 sleep 2
 echo "host check: peak memory (VmHWM) $(peak)"
-xdotool key q space
+stop
+
+# The paced second, read from the window (dot for dot, so that it can be read).
+start "$WINDOWCHECK" --pixel-perfect
+xdotool key T
+sleep 2
+xwd -id "$wid" -silent >"$WORK/shot.xwd"
+echo "host check: $("$SHOT" "$WORK/shot.xwd" | grep -o 'paced: .* ms')"
+stop
 
 start "$TALVEN" --window --sound=off
 echo "game: first frame $first_ms ms after the start"
 sleep 3
 echo "game at its title screen: peak memory (VmHWM) $(peak)"
-kill "$pid"
+stop

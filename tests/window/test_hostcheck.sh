@@ -1,5 +1,6 @@
 # The window host without the game: PC keys from the keyboard, the blinking
-# word and the cursor in both phases, the closing screen held until a key, and the ways a run can end: closing the window and SIGTERM
+# word and the cursor in both phases, paced drawing shown frame by frame, the
+# closing screen held until a key, and the ways a run can end: closing the window and SIGTERM
 # end it as a quit does (the run's end is called), with statuses 0 and 143.
 source "$(dirname "$0")/lib.sh"
 start_x
@@ -41,6 +42,22 @@ while ((SECONDS <= end)) && ((${#seen} < 4)); do
   [[ $cursor == ' ' && $seen != *c* ]] && seen+=c
 done
 ((${#seen} == 4)) || fail "both phases of the blink and the cursor not seen, only: '$seen'"
+
+# Screen writes paced by the scan-line clock show frame by frame as they
+# happen: the bar across row 22 is seen part drawn.
+press T
+full=$(printf '█%.0s' {1..80})
+partial=0
+end=$((SECONDS + 20))
+while ((SECONDS <= end)); do
+  text=$(screen)
+  bar=$(sed -n 22p <<<"$text")
+  [[ $bar == █* && $bar != "$full" ]] && partial=1
+  grep -q '^paced:' <<<"$text" && break
+done
+wait_for '^paced: 31469 scan lines in [0-9]+ ms'
+[[ $(row 22) == "$full" ]] || fail "bar not complete: '$(row 22)'"
+((partial)) || fail "the bar was never seen part drawn"
 
 # q: the closing screen stays until a key.
 press q
