@@ -73,21 +73,18 @@ wait_gone() {
   fail "timed out waiting for /$pattern/ to go"
 }
 
-# wait_settled [seconds]: until the pane (with its colours) stays the same
-# over three captures in a row, 50 ms apart: animations have finished.
+# wait_settled [seconds]: until two captures of the pane (with its colours)
+# 100 ms apart are the same: drawing and animations have finished. A blinking
+# cell changes every 229 ms, so most pairs of captures agree on a blinking
+# screen too.
 wait_settled() {
-  local limit=${1:-10} last="" same=0 now
+  local limit=${1:-20} last="" now
   local end=$((SECONDS + limit))
   while ((SECONDS <= end)); do
     now=$(screen_sgr)
-    if [[ $now == "$last" ]]; then
-      same=$((same + 1))
-      ((same >= 2)) && return 0
-    else
-      same=0
-      last=$now
-    fi
-    sleep 0.05
+    [[ $now == "$last" ]] && return 0
+    last=$now
+    sleep 0.1
   done
   fail "the screen did not settle"
 }
