@@ -10,7 +10,7 @@ namespace {
 using hosts::FontChoice;
 using hosts::HostChoice;
 using hosts::Options;
-using hosts::PhosphorChoice;
+using hosts::Phosphor;
 using hosts::SoundChoice;
 
 struct Case {
@@ -49,7 +49,7 @@ TEST(Options, CommandLineAndEnvironment) {
       {{"--mono", "--phosphor=amber", "--font=cga", "--pixel-perfect"}, nullptr, nullptr, true,
        With([](Options& o) {
          o.mono = true;
-         o.phosphor = PhosphorChoice::kAmber;
+         o.phosphor = Phosphor::kAmber;
          o.font = FontChoice::kCga;
          o.pixel_perfect = true;
        }),

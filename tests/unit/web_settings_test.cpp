@@ -21,7 +21,7 @@ TEST(WebSettings, QueriesSetTheOptionsAndTheClock) {
       {"?mono", [](PageSettings& s) { s.options.mono = true; }},
       {"mono&phosphor=amber", [](PageSettings& s) {
          s.options.mono = true;
-         s.options.phosphor = PhosphorChoice::kAmber;
+         s.options.phosphor = Phosphor::kAmber;
        }},
       {"?font=cga&volume=30", [](PageSettings& s) {
          s.options.font = FontChoice::kCga;

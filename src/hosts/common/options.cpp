@@ -29,10 +29,10 @@ bool FontNamed(std::string_view name, FontChoice* out) {
   return true;
 }
 
-bool PhosphorNamed(std::string_view name, PhosphorChoice* out) {
-  if (name == "green") *out = PhosphorChoice::kGreen;
-  else if (name == "amber") *out = PhosphorChoice::kAmber;
-  else if (name == "white") *out = PhosphorChoice::kWhite;
+bool PhosphorNamed(std::string_view name, Phosphor* out) {
+  if (name == "green") *out = Phosphor::kGreen;
+  else if (name == "amber") *out = Phosphor::kAmber;
+  else if (name == "white") *out = Phosphor::kWhite;
   else return false;
   return true;
 }

@@ -14,7 +14,7 @@ enum class HostChoice { kAuto, kTerminal, kWindow };
 enum class SoundChoice { kSpeaker, kBell, kOff };
 // kNative: the adapter's own font (VGA 9 x 16 in colour, MDA 9 x 14 in mono).
 enum class FontChoice { kNative, kCga };
-enum class PhosphorChoice { kGreen, kAmber, kWhite };
+enum class Phosphor { kGreen, kAmber, kWhite };
 
 struct Options {
   HostChoice host = HostChoice::kAuto;
@@ -22,7 +22,7 @@ struct Options {
   int volume = 50;  // percent of the speaker's full level
   bool mono = false;
   FontChoice font = FontChoice::kNative;
-  PhosphorChoice phosphor = PhosphorChoice::kGreen;
+  Phosphor phosphor = Phosphor::kGreen;
   bool pixel_perfect = false;
   std::string record_file;  // empty: no recording
   bool help = false;

@@ -91,11 +91,11 @@ Look LookFor(const Options& options) {
   return options.font == FontChoice::kCga ? Look::kCga : Look::kVga;
 }
 
-Phosphor PhosphorFor(const Options& options) {
+PhosphorColours PhosphorFor(const Options& options) {
   switch (options.phosphor) {
-    case PhosphorChoice::kAmber: return kAmberPhosphor;
-    case PhosphorChoice::kWhite: return kWhitePhosphor;
-    case PhosphorChoice::kGreen: break;
+    case Phosphor::kAmber: return kAmberPhosphor;
+    case Phosphor::kWhite: return kWhitePhosphor;
+    case Phosphor::kGreen: break;
   }
   return kGreenPhosphor;
 }
