@@ -203,6 +203,9 @@ for k in range(10):
 PY
 }
 
+# first_entry FILE: the line of the table's first entry.
+first_entry() { table "$1" | sed -n 1p; }
+
 # blank_table FILE [SCORE]: ten blank entries with SCORE (default 0).
 blank_table() {
   /usr/bin/python3 - "$1" "${2:-0}" <<'PY'
