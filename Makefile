@@ -1,7 +1,7 @@
 # The two commands of the README: `make play` and `make test`.
 PREFIX ?= /usr/local
 
-.PHONY: play build test test-release test-asan test-headless bench install clean
+.PHONY: play build test test-release test-asan test-headless bench fuzz soak stress install clean
 
 play: build
 	./build/release/talven
@@ -28,6 +28,20 @@ test-headless:
 
 bench: build
 	./bench/run
+
+# Each fuzz target for FUZZ_SECONDS (60) on FUZZ_JOBS processes (every core).
+fuzz:
+	./fuzz/run
+
+# 100,000 hands of random keys: peak memory, descriptors, the table's file.
+soak: build
+	./build/release/bench/talven_soak
+
+# SIGKILL at 200 random moments of runs that make the table; the terminal
+# under a resize storm, a paste of 1 MB and a hangup.
+stress: build
+	bash tests/stress/kill_test.sh build/release/talven 200
+	bash tests/terminal/test_terminal_stress.sh build/release/talven build/release/tests/talven_hostcheck
 
 install: build
 	cmake --install build/release --prefix "$(PREFIX)"

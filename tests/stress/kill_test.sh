@@ -18,8 +18,11 @@ seq 1 "$tries" | xargs -P "$parallel" -I{} bash "$(dirname "$0")/kill_try.sh" {}
 done=$(ls "$results" | grep -cv '\.bad$' || true)
 ((done == tries)) || { echo "only $done of $tries tries reported" >&2; status=1; }
 echo "kill test: $tries tries"
-echo "phase     outcome          tries  temporary files left"
-cat "$results"/[0-9]* | awk '{ key = sprintf("%-9s %-16s", $1, $3); n[key]++; t[key] += $4 }
-  END { for (k in n) printf "%s %5d  %d\n", k, n[k], t[k] }' | sort
+echo "phase     moment of the kill        file afterwards   tries  temporary files left"
+cat "$results"/[0-9]* | awk '{
+    moment = $2 ~ /seen/ ? ($2 ~ /unseen/ ? "after the key (no save)" : "in a save") : "0-40 ms after the key"
+    if ($1 == "hand") moment = "during the hand"
+    key = sprintf("%-9s %-25s %-16s", $1, moment, $3); n[key]++; t[key] += $4 }
+  END { for (k in n) printf "%s %6d  %d\n", k, n[k], t[k] }' | sort
 grep -q INVALID "$results"/[0-9]* && status=1
 exit $status

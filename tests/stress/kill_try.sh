@@ -21,8 +21,32 @@ PY
 fi
 phases=(answer initials quit hand)
 phase=${phases[$((RANDOM % 4))]}
-delay_ms=$((RANDOM % 40))
+# The moment: up to 40 ms after the key, or (half of the tries) while a save
+# has its temporary file, up to 300 us after it appeared.
+if ((RANDOM % 2)); then
+  moment="save+$((RANDOM % 300))us"
+else
+  moment="$((RANDOM % 40))ms"
+fi
 pause() { sleep "$(printf '0.%03d' "$1")"; }
+
+# strike KEY...: types the keys and kills the game at the moment chosen.
+strike() {
+  if [[ $moment == save+* ]]; then
+    local us=${moment#save+}
+    coproc watcher { /usr/bin/python3 "$(dirname "$0")/kill_in_save.py" "$(cat "$WORK/pid")" "$WORK" "${us%us}"; }
+    local line
+    read -r line <&"${watcher[0]}"
+    keys "$@"
+    read -r line <&"${watcher[0]}"
+    moment="$moment($line)"
+    wait "$watcher_PID" || true
+  else
+    keys "$@"
+    pause "${moment%ms}"
+  fi
+  kill -KILL "$(cat "$WORK/pid")" 2>/dev/null || true
+}
 
 run_game
 keys Space
@@ -33,21 +57,23 @@ if [[ $phase == hand ]]; then
 else
   play_hand
   wait_for 'ADD TODAY.S SCORES TO|RECORD HIGH SCORES IN'
-  keys y
   if [[ $phase == answer ]]; then
-    pause "$delay_ms"
+    strike y
   else
+    keys y
     wait_for 'ENTER YOUR INITIALS|Hit H for HIDDEN mode|Hit R to replay'
+    entered=0
     if screen | grep -q 'ENTER YOUR INITIALS'; then
+      entered=1
       keys k i l
       wait_for '===> kil'
-      keys Enter
-      [[ $phase == initials ]] && pause "$delay_ms"
     fi
-    if [[ $phase == quit ]]; then
+    if [[ $phase == initials ]]; then
+      ((entered)) && strike Enter || strike q  # nothing entered: the end of the run instead
+    else
+      ((entered)) && keys Enter
       wait_for 'Hit H for HIDDEN mode|Hit R to replay'
-      keys q
-      pause "$delay_ms"
+      strike q
     fi
   fi
 fi
@@ -55,12 +81,12 @@ kill -KILL "$(cat "$WORK/pid")" 2>/dev/null || true
 wait_for '^rc=[0-9]+'
 leftovers=$(find "$WORK" -maxdepth 1 -name '*.TMP' | wc -l)
 outcome=$(/usr/bin/python3 "$(dirname "$0")/check_table.py" "$old" "$WORK/TALVEN.HGH" kil "$(date +%m-%d-%Y)") || {
-  echo "try $number ($phase, ${delay_ms} ms): $outcome" >&2
+  echo "try $number ($phase, $moment): $outcome" >&2
   cp "$WORK/TALVEN.HGH" "$results/$number.bad" 2>/dev/null || true
-  echo "$phase $delay_ms INVALID $leftovers" >"$results/$number"
+  echo "$phase $moment INVALID $leftovers" >"$results/$number"
   exit 1
 }
 [[ $(screen | grep -oE '^rc=[0-9]+' | tail -1) == rc=0 ]] && outcome="$outcome(ended)"
-echo "$phase $delay_ms $outcome $leftovers" >"$results/$number"
+echo "$phase $moment $outcome $leftovers" >"$results/$number"
 [[ $old != - ]] && rm -f "$old"
 exit 0
