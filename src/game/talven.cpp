@@ -18,8 +18,24 @@
 namespace talven {
 
 RunState Run;
+std::function<void(const FinishedHand&)> HandFinished;
 
 namespace {
+
+// The hand just scored: the dealt cards, where each went, the total and the mode.
+FinishedHand HandJustScored() {
+  FinishedHand hand;
+  for (int n = 1; n <= 25; ++n) {
+    hand.Dealt[n] = Run.Deck[n];
+    for (int k = 1; k <= 25; ++k)
+      if (Run.Grid[k] == Run.Deck[n]) hand.Box[n] = static_cast<int16_t>(k);
+  }
+  hand.TotalScore = Run.TotalScore;
+  hand.ReplayMode = Run.ReplayMode;
+  hand.HiddenMode = Run.HiddenMode;
+  hand.Date = console::DateText();
+  return hand;
+}
 
 struct ClosingLine {
   int row;
@@ -106,6 +122,7 @@ void HandLoop() {
       for (int k = 1; k <= 25; ++k) DrawCardBox(Run.BoxCol[k], Run.BoxRow[k], Run.Grid[k], false);
 
     scoring::ShowScoreSheet();
+    if (HandFinished) HandFinished(HandJustScored());
     // Once a run, whatever the counter does later.
     if (Run.GamesPlayed == 1 && !Run.HighScoreQuestionAsked) highscores::AskHighScoreFile();
     scoring::ShowStatistics();

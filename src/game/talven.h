@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -92,6 +93,20 @@ struct RunState {
 
 // The one state of the run; the main program sets it to its start values.
 extern RunState Run;
+
+// A hand played to the end, as an observer set up by the host sees it.
+struct FinishedHand {
+  std::array<Card, 26> Dealt{};   // 1..25: the cards in dealt order
+  std::array<int16_t, 26> Box{};  // 1..25: the box each dealt card went to
+  int16_t TotalScore = 0;
+  bool ReplayMode = false;
+  bool HiddenMode = false;
+  std::string Date;  // "mm-dd-yyyy"
+};
+
+// Called once for every hand played to the end, after its score sheet. Set by a
+// host before Main; the game never sets it, and there is none by default.
+extern std::function<void(const FinishedHand&)> HandFinished;
 
 // The main program: start-up, opening, the hand loop, the quit path, the
 // closing screen.

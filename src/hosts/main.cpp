@@ -9,8 +9,22 @@
 
 #include "game/talven.h"
 #include "hosts/common/options.h"
+#include "hosts/common/record.h"
 #include "hosts/terminal/terminal.h"
 #include "version.h"
+
+namespace {
+
+// The game in the terminal with --record's observer around it; a record that
+// could not be written is told once, after the terminal is given back.
+int RunRecording(const hosts::Options& options) {
+  hosts::HandRecorder recorder(options.record_file);
+  const int status = hosts::terminal::RunInTerminal(talven::Main, talven::EndRunNow, options);
+  recorder.ReportFailure(stderr);
+  return status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -33,5 +47,5 @@ int main(int argc, char** argv) {
     std::fputs("talven: this build has no window\n", stderr);
     return 2;
   }
-  return hosts::terminal::RunInTerminal(talven::Main, talven::EndRunNow, options);
+  return RunRecording(options);
 }

@@ -20,7 +20,8 @@ trap cleanup EXIT
 T() { tmux -L "$SOCKET" "$@"; }
 
 # start_shell [TERM] [extra env assignments...]: a bare shell in the pane of
-# a tmux server of its own (the one before, if any, is stopped).
+# a tmux server of its own (the one before, if any, is stopped). Sound goes to
+# SDL's silent dummy device unless a test says otherwise.
 start_shell() {
   local term=${1:-tmux-256color}
   shift || true
@@ -28,7 +29,7 @@ start_shell() {
   SOCKET="talven-test-$$-$RANDOM-${#SOCKETS[@]}"
   SOCKETS+=("$SOCKET")
   T -f /dev/null new-session -d -x 80 -y 25 \
-    "cd $WORK && env -u NO_COLOR TERM=$term LANG=C.UTF-8 LC_ALL= PS1='PROMPT\$ ' $* bash --norc --noprofile"
+    "cd $WORK && env -u NO_COLOR -u TALVEN_SOUND -u TALVEN_VOLUME TERM=$term LANG=C.UTF-8 LC_ALL= SDL_AUDIODRIVER=dummy PS1='PROMPT\$ ' $* bash --norc --noprofile"
   T set-option -g status off
   wait_for 'PROMPT\$'
 }
@@ -76,21 +77,18 @@ wait_gone() {
   fail "timed out waiting for /$pattern/ to go"
 }
 
-# wait_settled [seconds]: until the pane (with its colours) stays the same
-# over three captures in a row, 50 ms apart: animations have finished.
+# wait_settled [seconds]: until two captures of the pane (with its colours)
+# 100 ms apart are the same: drawing and animations have finished. A blinking
+# cell changes every 229 ms, so most pairs of captures agree on a blinking
+# screen too.
 wait_settled() {
-  local limit=${1:-10} last="" same=0 now
+  local limit=${1:-20} last="" now
   local end=$((SECONDS + limit))
   while ((SECONDS <= end)); do
     now=$(screen_sgr)
-    if [[ $now == "$last" ]]; then
-      same=$((same + 1))
-      ((same >= 2)) && return 0
-    else
-      same=0
-      last=$now
-    fi
-    sleep 0.05
+    [[ $now == "$last" ]] && return 0
+    last=$now
+    sleep 0.1
   done
   fail "the screen did not settle"
 }

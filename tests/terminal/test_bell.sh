@@ -1,11 +1,12 @@
-# Sounds until there is a real audio output: a melody (the refusal beep) rings
-# the terminal bell; a single tone (the one before the high-score question)
-# does not. tmux flags a bell in a window that is not the current one.
+# The bell as the sound (--sound=bell, and what the speaker falls back to):
+# a melody (the refusal beep) rings the terminal bell; a single tone (the one
+# before the high-score question) does not. tmux flags a bell in a window that
+# is not the current one.
 source "$(dirname "$0")/lib.sh"
 start_shell tmux-256color
 T set-option -g monitor-bell on
 T set-option -g bell-action any
-T new-window -d -t :1 "cd $WORK && env TERM=tmux-256color LANG=C.UTF-8 $TALVEN"
+T new-window -d -t :1 "cd $WORK && env TERM=tmux-256color LANG=C.UTF-8 SDL_AUDIODRIVER=dummy $TALVEN --sound=bell"
 game() { T capture-pane -p -t :1; }
 bell() { T display-message -p -t :1 '#{window_bell_flag}'; }
 wait_game() {

@@ -13,7 +13,7 @@ keys d e l Enter
 wait_for 'Hit H for HIDDEN mode|Hit R to replay'
 keys q
 wait_for '^rc=0'
-first_entry "$WORK/TALVEN.HGH" | grep -q '^del|' || fail "the deleted file was not made again"
+[[ $(first_entry "$WORK/TALVEN.HGH") == 'del|'* ]] || fail "the deleted file was not made again"
 screen | grep -q '^TALVEN.HGH' && fail "a problem was reported: $(screen | grep '^TALVEN.HGH')"
 
 blank_table "$WORK/TALVEN.HGH" -5

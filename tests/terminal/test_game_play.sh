@@ -53,7 +53,6 @@ done
 ((on == 1 && off == 1)) || fail "banner did not blink (on=$on off=$off)"
 T send-keys 1 Enter 2 Enter
 wait_for '^   │ │   │ │ │   │ │'
-wait_settled
 [[ $(row 4) == '   │ │   │ │ │   │ │'* ]] || fail "hidden cards should be blank boxes: '$(row 4)'"
 
 kill -TERM "$(hostcheck_pid)"

@@ -10,11 +10,12 @@ run_game
 first_hand y
 to_initials
 
-# Hundreds of sizes, keys typed at all of them (dropped while too small).
+# Hundreds of sizes, keys typed at all of them (dropped while too small;
+# Backspace, so that the initials are still empty when the sizes settle).
 for i in $(seq 1 300); do
   T resize-window -x $((1 + RANDOM % 130)) -y $((1 + RANDOM % 45))
   ((i % 25 == 0)) && T resize-window -x 1 -y 1
-  ((i % 10 == 0)) && keys "$((RANDOM % 10))"
+  ((i % 10 == 0)) && keys BSpace
 done
 T resize-window -x 80 -y 25
 wait_for 'ENTER YOUR INITIALS'
@@ -33,8 +34,8 @@ T load-buffer "$WORK/paste"
 keys p a
 T paste-buffer
 end=$((SECONDS + 60))
-until first_entry "$WORK/TALVEN.HGH" | grep -q '^paz|'; do
-  ((SECONDS <= end)) || fail "the initials were not saved"
+until [[ $(first_entry "$WORK/TALVEN.HGH") == 'paz|'* ]]; do
+  ((SECONDS <= end)) || fail "the initials were not saved: $(first_entry "$WORK/TALVEN.HGH"); the game: $(ps -o stat=,time= -p "$(cat "$WORK/pid")")"
   sleep 0.1
 done
 # Once the paste is used up, the game answers a key at once again.
@@ -44,7 +45,7 @@ keys 9 9 Enter
 wait_for '^rc=0' 30
 expect_exit 0
 wait_for 'Thank you for playing'
-first_entry "$WORK/TALVEN.HGH" | grep -q '^paz|' || fail "the entry was lost"
+[[ $(first_entry "$WORK/TALVEN.HGH") == 'paz|'* ]] || fail "the entry was lost"
 
 # The terminal disappears (its pane is closed, SIGHUP) while the initials are
 # typed: the letters so far are kept and the game ends.
@@ -61,6 +62,6 @@ while kill -0 "$pid" 2>/dev/null; do
   ((SECONDS <= end)) || fail "the game did not end when its terminal went"
   sleep 0.05
 done
-first_entry "$WORK/TALVEN.HGH" | grep -q '^hu |' || fail "the letters typed were lost: $(table "$WORK/TALVEN.HGH")"
+[[ $(first_entry "$WORK/TALVEN.HGH") == 'hu |'* ]] || fail "the letters typed were lost: $(table "$WORK/TALVEN.HGH")"
 (($(stat -c %s "$WORK/TALVEN.HGH") == 150)) || fail "the file is $(stat -c %s "$WORK/TALVEN.HGH") bytes"
 echo PASS

@@ -22,6 +22,7 @@
 
 #include "hosts/common/blink.h"
 #include "hosts/common/posix_disk.h"
+#include "hosts/common/speaker.h"
 #include "hosts/terminal/input.h"
 #include "hosts/terminal/pacing.h"
 #include "hosts/terminal/screen.h"
@@ -136,6 +137,11 @@ class TerminalHost final : public pc::Host {
 
   bool monochrome() const { return screen_->depth() == ColourDepth::kMono; }
   std::string Closing() const { return screen_->Closing(pc::machine()); }
+  // Where tones go: the speaker (open), the bell, or nowhere.
+  void UseSound(SoundChoice sound, Speaker* speaker) {
+    sound_ = sound;
+    speaker_ = speaker;
+  }
   // The run is over: waits end at once, frames no longer sleep.
   void BeginEnding(int sig) {
     ending_ = true;
@@ -174,6 +180,8 @@ class TerminalHost final : public pc::Host {
   std::vector<char> altstack_;
   bool ending_ = false;
   int ending_signal_ = 0;
+  SoundChoice sound_ = SoundChoice::kBell;
+  Speaker* speaker_ = nullptr;
   PosixDisk disk_;
 };
 
@@ -310,8 +318,17 @@ void TerminalHost::Frame() {
 }
 
 void TerminalHost::Sound(const pc::Tone& note) {
-  // No speaker yet: a melody rings the bell once.
-  if (note.melody_start && !ending_) beep();
+  switch (sound_) {
+    case SoundChoice::kSpeaker:
+      speaker_->Play(note, pc::ClockUs());
+      break;
+    case SoundChoice::kBell:
+      // The bell has one sound: a melody rings it once, a single tone not at all.
+      if (note.melody_start && !ending_) beep();
+      break;
+    case SoundChoice::kOff:
+      break;
+  }
 }
 
 pc::DateTime TerminalHost::Now() {
@@ -427,14 +444,20 @@ void TerminalHost::Resume() {
 
 int RunInTerminal(const std::function<void()>& entry, const std::function<void()>& end_run_now,
                   const Options& options) {
-  (void)options;  // the sound choice is read once the speaker is there
   std::setlocale(LC_ALL, "");
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs("talven: standard input and output must be a terminal\n", stderr);
     return kStatusNotATerminal;
   }
 
+  // Without an audio device (a server, a remote session) the speaker's tones
+  // become the bell's, as --help says; nothing about it on the screen.
+  Speaker speaker;
+  SoundChoice sound = options.sound;
+  if (sound == SoundChoice::kSpeaker && !speaker.Open(options.volume)) sound = SoundChoice::kBell;
+
   TerminalHost host;
+  host.UseSound(sound, &speaker);
   std::string error;
   if (!host.Open(&error)) {
     std::fprintf(stderr, "talven: %s\n", error.c_str());
@@ -442,12 +465,14 @@ int RunInTerminal(const std::function<void()>& entry, const std::function<void()
   }
 
   int status = 0;
+  bool quit = false;  // the game ended as it does: the last tones may finish
   std::string closing;
   try {
     pc::PowerOn(&host, host.monochrome() ? pc::kModeMono80 : pc::kModeColour80);
     try {
       entry();
       closing = host.Closing();
+      quit = true;
     } catch (const pc::PowerOff& off) {
       host.BeginEnding(off.signal);
       status = off.signal != 0 ? 128 + off.signal : kStatusInputEnded;
@@ -472,6 +497,8 @@ int RunInTerminal(const std::function<void()>& entry, const std::function<void()
     if (n > 0) done += static_cast<size_t>(n);
   }
   for (const std::string& line : host.disk().Problems()) std::fprintf(stderr, "%s\n", line.c_str());
+  if (quit) speaker.Drain();
+  speaker.Close();
   return status;
 }
 

@@ -1,0 +1,55 @@
+// A grid being filled with the state of its twelve lines, the players that need
+// no search, and the scoring of a full grid.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "expert/cards.h"
+#include "expert/line_state.h"
+#include "expert/line_values.h"
+#include "expert/lines.h"
+
+namespace expert {
+
+// Boxes 0..24 row by row, each a card index or kEmpty.
+using Grid = std::array<int8_t, kBoxes>;
+
+inline Grid EmptyGrid() {
+  Grid g;
+  g.fill(kEmpty);
+  return g;
+}
+
+struct Board {
+  Grid grid = EmptyGrid();
+  std::array<Line, kLineCount> lines{};
+  int empties = kBoxes;
+
+  static Board FromGrid(const Grid& grid);
+  void Place(int box, int card) {
+    grid[box] = static_cast<int8_t>(card);
+    --empties;
+    const BoxLines& through = kBoxLines[box];
+    for (int i = 0; i < through.count; ++i) lines[through.line[i]] = lines[through.line[i]].With(card);
+  }
+  // The points of the twelve lines; only meaningful once every box is filled.
+  int Score() const {
+    int total = 0;
+    for (const Line& l : lines) total += kPoints[kClassOfId[l.Id()]];
+    return total;
+  }
+};
+
+// The empty box whose lines gain most in value by the card (the lowest such
+// box on a tie); -1 when the grid is full.
+int GreedyBox(const Board& board, int card, const LineValues& values);
+// The lowest-numbered empty box; -1 when the grid is full.
+int FirstEmptyBox(const Grid& grid);
+
+// The total of a full grid, each line classified by the fast evaluator.
+int ScoreGrid(const Grid& grid);
+// The class of each line of a full grid, in the order of kLines.
+std::array<int, kLineCount> LineClasses(const Grid& grid);
+
+}  // namespace expert

@@ -1,0 +1,20 @@
+// The command line of talven-expert: play, rate and learn.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace expert_tool {
+
+struct Environment {
+  bool stderr_is_terminal = false;  // draw progress bars
+  int cores = 1;                    // the default number of threads
+};
+
+// args without the program's name. Returns the exit status: 0, 1 for a file
+// that cannot be used, 2 for a bad command line.
+int RunCli(const std::vector<std::string>& args, const Environment& env, std::ostream& out,
+           std::ostream& err);
+
+}  // namespace expert_tool

@@ -1,0 +1,105 @@
+// Recording finished hands (talven --record): a scripted session with an
+// ordinary hand, a hidden one, its replay, a restarted hand and the quit.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "hosts/common/record.h"
+#include "play.h"
+#include "session.h"
+
+namespace session {
+namespace {
+
+std::vector<std::string> Lines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+std::string Expected(const std::array<int16_t, 53>& deck, const Placement& boxes, int total, bool replay,
+                     bool hidden) {
+  std::string s = "{\"date\":\"03-05-2026\",\"cards\":[";
+  for (int n = 1; n <= 25; ++n) s += (n > 1 ? "," : "") + std::to_string(deck[n]);
+  s += "],\"boxes\":[";
+  for (int n = 1; n <= 25; ++n) s += (n > 1 ? "," : "") + std::to_string(boxes[n]);
+  s += "],\"total\":" + std::to_string(total) + ",\"replay\":" + (replay ? "true" : "false") +
+       ",\"hidden\":" + (hidden ? "true" : "false") + "}";
+  return s;
+}
+
+TEST_F(Session, EveryFinishedHandIsRecordedWithItsModeAndNoOther) {
+  const std::string path = (dir_ / "hands.jsonl").string();
+  hosts::HandRecorder recorder(path);
+  std::array<int16_t, 53> deck1{}, deck2{}, deck3{};
+  Placement hidden{};
+  int total1 = -1, total2 = -1, total3 = -1;
+
+  host.Type(" ");
+  host.At([&] { deck1 = talven::Run.Deck; });
+  PlaceInOrder();
+  host.Type("k").Type("n").At([&] { total1 = talven::Run.TotalScore; }).Type("h");
+  // Hidden hand, placed to earn the replay offer; then its replay, in order.
+  host.At([&] {
+    deck2 = talven::Run.Deck;
+    const int least = total1;
+    hidden = FindPlacement([&](int s) { return static_cast<double>(s) > static_cast<double>(1.1f) * least; });
+    TypePlacement(host, hidden);
+    host.Type("k").At([&] { total2 = talven::Run.TotalScore; }).Type("r");
+    host.At([&] { deck3 = talven::Run.Deck; });
+    PlaceInOrder();
+    host.Type("k").At([&] { total3 = talven::Run.TotalScore; }).Type("z");
+    // A restarted hand and a quit are no finished hands.
+    host.Type("7\r").Type("x").Type("99\r");
+  });
+  Run();
+
+  ASSERT_GT(total2, total1);
+  EXPECT_EQ(deck3, deck2);
+  const std::vector<std::string> want = {
+      Expected(deck1, InOrder(), total1, false, false),
+      Expected(deck2, hidden, total2, false, true),
+      Expected(deck2, InOrder(), total3, true, false),
+  };
+  EXPECT_EQ(Lines(path), want);
+  EXPECT_EQ(recorder.failure(), "");
+}
+
+TEST_F(Session, AFailingRecordIsKeptForTheEndAndNeverShown) {
+  const std::string path = (dir_ / "no such folder" / "hands.jsonl").string();
+  hosts::HandRecorder recorder(path);
+  host.Type(" ");
+  PlaceInOrder();
+  host.Type("k").Type("n").Capture("statistics").Type("z");
+  PlaceInOrder();
+  host.Type("k").Type("q");
+  Run();
+
+  EXPECT_EQ(recorder.failure(), path + ": No such file or directory");
+  // The screen is the game's own, whatever happened to the record.
+  EXPECT_EQ(host.capture("statistics").Text().find("record"), std::string::npos);
+  char buffer[256] = {};
+  std::FILE* told = std::tmpfile();
+  ASSERT_NE(told, nullptr);
+  recorder.ReportFailure(told);
+  std::rewind(told);
+  const size_t n = std::fread(buffer, 1, sizeof buffer - 1, told);
+  std::fclose(told);
+  EXPECT_EQ(std::string(buffer, n), "talven: 2 finished hands not recorded in " + path + ": No such file or directory\n");
+}
+
+TEST_F(Session, WithoutARecorderTheGameHasNoObserver) {
+  { hosts::HandRecorder none(""); }
+  EXPECT_FALSE(talven::HandFinished);
+  {
+    hosts::HandRecorder some((dir_ / "x").string());
+    EXPECT_TRUE(talven::HandFinished);
+  }
+  EXPECT_FALSE(talven::HandFinished);
+}
+
+}  // namespace
+}  // namespace session
