@@ -49,7 +49,7 @@ void Report(const std::string& what) {
   FileWrite(pc::kStandardError, bytes, static_cast<uint16_t>(bytes.size()), done, err);
 }
 
-// The temporary file of a save that did not happen goes again.
+// The new file of a save that did not happen is removed.
 void Discard(int16_t handle, const std::string& name) {
   int16_t err = 0;
   FileClose(handle);

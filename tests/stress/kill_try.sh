@@ -33,14 +33,14 @@ pause() { sleep "$(printf '0.%03d' "$1")"; }
 # strike KEY...: types the keys and kills the game at the moment chosen.
 strike() {
   if [[ $moment == save+* ]]; then
-    local us=${moment#save+}
-    coproc watcher { /usr/bin/python3 "$(dirname "$0")/kill_in_save.py" "$(cat "$WORK/pid")" "$WORK" "${us%us}"; }
-    local line
-    read -r line <&"${watcher[0]}"
+    local us=${moment#save+} watcher
+    /usr/bin/python3 "$(dirname "$0")/kill_in_save.py" "$(cat "$WORK/pid")" "$WORK" "${us%us}" >"$WORK.watch" &
+    watcher=$!
+    until grep -qs ready "$WORK.watch"; do sleep 0.01; done
     keys "$@"
-    read -r line <&"${watcher[0]}"
-    moment="$moment($line)"
-    wait "$watcher_PID" || true
+    wait "$watcher" || true
+    moment="$moment($(tail -1 "$WORK.watch"))"
+    rm -f "$WORK.watch"
   else
     keys "$@"
     pause "${moment%ms}"

@@ -26,7 +26,8 @@ keys a a a Enter
 wait_for 'Hit H for HIDDEN mode|Hit R to replay'
 keys q
 wait_for '^rc=0'
-table "$WORK/TALVEN.HGH" | grep -q '^aaa|' || fail "A's entry is not in the file: $(table "$WORK/TALVEN.HGH")"
+saved=$(table "$WORK/TALVEN.HGH")
+grep -q '^aaa|' <<<"$saved" || fail "A's entry is not in the file: $saved"
 
 # B answers: it reads A's table, and its entry joins A's.
 PANE=:second
