@@ -1,7 +1,8 @@
-# The two commands of the README: `make play` and `make test`.
+# The two commands of the README: `make play` and `make test`; `make web` and
+# `make serve` for the game in a browser.
 PREFIX ?= /usr/local
 
-.PHONY: play build test test-release test-asan test-headless bench fuzz soak stress install clean
+.PHONY: play build test test-release test-asan test-headless test-web web serve bench fuzz soak stress install clean
 
 play: build
 	./build/release/talven
@@ -10,7 +11,7 @@ build:
 	cmake --preset release >/dev/null
 	cmake --build --preset release
 
-test: test-release test-asan test-headless
+test: test-release test-asan test-headless test-web
 
 test-release: build
 	ctest --preset release
@@ -25,6 +26,22 @@ test-headless:
 	cmake --preset headless >/dev/null
 	cmake --build --preset headless
 	ctest --preset headless
+
+# The browser build and its test in headless chromium; skipped with one line
+# without emscripten or chromium.
+test-web:
+	bash tests/web/run.sh
+
+# The page in build/web: index.html, talven.js and talven.wasm.
+web:
+	@command -v emcc >/dev/null || { echo "web: emscripten is not installed (apt-get install emscripten)"; exit 1; }
+	cmake --preset web >/dev/null
+	cmake --build --preset web
+
+# The page on http://127.0.0.1:8080/ (PORT=... for another port).
+PORT ?= 8080
+serve: web
+	node tests/web/serve.mjs build/web $(PORT)
 
 bench: build
 	./bench/run

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "console/runtime.h"
@@ -301,7 +301,10 @@ float SecondsSinceMidnight() {
 // --- Random numbers ----------------------------------------------------------------
 
 void SeedRandom(float seed) {
-  uint64_t x = std::bit_cast<uint32_t>(seed);
+  // The float's bits (memcpy, as std::bit_cast is not in every library we build with).
+  uint32_t bits = 0;
+  std::memcpy(&bits, &seed, sizeof bits);
+  uint64_t x = bits;
   the_runtime.random = SplitMix(x);
 }
 

@@ -11,15 +11,23 @@
 #include "hosts/common/options.h"
 #include "hosts/common/record.h"
 #include "hosts/terminal/terminal.h"
+#include "hosts/window/window.h"
 #include "version.h"
 
 namespace {
 
-// The game in the terminal with --record's observer around it; a record that
-// could not be written is told once, after the terminal is given back.
-int RunRecording(const hosts::Options& options) {
+bool Set(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && value[0] != '\0';
+}
+
+// The game in its host with --record's observer around it; a record that
+// could not be written is told once, after the host has ended.
+int RunRecording(const hosts::Options& options, hosts::HostChoice host) {
   hosts::HandRecorder recorder(options.record_file);
-  const int status = hosts::terminal::RunInTerminal(talven::Main, talven::EndRunNow, options);
+  const int status = host == hosts::HostChoice::kWindow
+                         ? hosts::window::RunInWindow(talven::Main, talven::EndRunNow, options)
+                         : hosts::terminal::RunInTerminal(talven::Main, talven::EndRunNow, options);
   recorder.ReportFailure(stderr);
   return status;
 }
@@ -36,16 +44,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
-    std::fputs(hosts::Usage(false).c_str(), stdout);
+    std::fputs(hosts::Usage(hosts::window::WindowBuilt()).c_str(), stdout);
     return 0;
   }
   if (options.version) {
     std::printf("talven %s\n", TALVEN_VERSION);
     return 0;
   }
-  if (options.host == hosts::HostChoice::kWindow) {
-    std::fputs("talven: this build has no window\n", stderr);
-    return 2;
-  }
-  return RunRecording(options);
+  const bool in_terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  const bool has_display = Set("DISPLAY") || Set("WAYLAND_DISPLAY");
+  return RunRecording(options,
+                      hosts::ChooseHost(options.host, in_terminal, has_display, hosts::window::WindowBuilt()));
 }

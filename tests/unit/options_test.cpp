@@ -87,6 +87,30 @@ TEST(Options, CommandLineAndEnvironment) {
   }
 }
 
+TEST(Options, HostChosenByHowTheGameIsStarted) {
+  struct HostCase {
+    HostChoice asked;
+    bool in_terminal, has_display, window_built;
+    HostChoice want;
+  };
+  constexpr HostChoice kAuto = HostChoice::kAuto, kTerminal = HostChoice::kTerminal, kWindow = HostChoice::kWindow;
+  const HostCase cases[] = {
+      // asked      terminal display built   runs in
+      {kAuto,      true,    true,   true,  kTerminal},  // started in a terminal on a desktop
+      {kAuto,      true,    false,  true,  kTerminal},
+      {kAuto,      false,   true,   true,  kWindow},    // a desktop launcher
+      {kAuto,      false,   true,   false, kTerminal},  // no window here: the terminal says why not
+      {kAuto,      false,   false,  true,  kTerminal},
+      {kWindow,    true,    false,  true,  kWindow},    // asked for: the window tries, whatever is there
+      {kWindow,    true,    true,   false, kWindow},
+      {kTerminal,  false,   true,   true,  kTerminal},
+  };
+  for (const HostCase& c : cases) {
+    EXPECT_EQ(hosts::ChooseHost(c.asked, c.in_terminal, c.has_display, c.window_built), c.want)
+        << static_cast<int>(c.asked) << c.in_terminal << c.has_display << c.window_built;
+  }
+}
+
 TEST(Options, UsageSaysWhetherTheWindowIsBuilt) {
   EXPECT_NE(hosts::Usage(false).find("this build has no window"), std::string::npos);
   EXPECT_EQ(hosts::Usage(true).find("this build has no window"), std::string::npos);

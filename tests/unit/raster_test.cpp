@@ -194,7 +194,7 @@ TEST(Raster, PhosphorsGiveTheMonochromeColours) {
   hosts::TextScreen s = Blank();
   Put(s, 0, 0, 0xDB, 0x07);
   Put(s, 0, 1, 0xDB, 0x0F);
-  for (const hosts::Phosphor& ph : {hosts::kGreenPhosphor, hosts::kAmberPhosphor, hosts::kWhitePhosphor}) {
+  for (const hosts::PhosphorColours& ph : {hosts::kGreenPhosphor, hosts::kAmberPhosphor, hosts::kWhitePhosphor}) {
     const hosts::Picture p = hosts::Render(s, Look::kMda, hosts::PixelFormat::kArgb8888, ph);
     EXPECT_EQ(p.Rgb(4, 4), ph.normal);
     EXPECT_EQ(p.Rgb(13, 4), ph.bright);

@@ -115,6 +115,11 @@ bool ParseOptions(const std::vector<std::string_view>& args, const char* sound_v
   return true;
 }
 
+HostChoice ChooseHost(HostChoice asked, bool in_terminal, bool has_display, bool window_built) {
+  if (asked != HostChoice::kAuto) return asked;
+  return !in_terminal && has_display && window_built ? HostChoice::kWindow : HostChoice::kTerminal;
+}
+
 std::string Usage(bool window_built) {
   std::string text =
       "Usage: talven [OPTION]...\n"

@@ -38,6 +38,12 @@ inline constexpr const char* kVolumeVariable = "TALVEN_VOLUME";  // 0 to 100
 bool ParseOptions(const std::vector<std::string_view>& args, const char* sound_variable,
                   const char* volume_variable, Options* out, std::string* error);
 
+// The host a run gets: the one asked for, or without a choice the terminal when
+// started in one (standard input and output terminals), the window when started
+// without a terminal but with a display (a desktop launcher), and the terminal
+// otherwise, whose refusal then says what is missing.
+HostChoice ChooseHost(HostChoice asked, bool in_terminal, bool has_display, bool window_built);
+
 // The text of --help.
 std::string Usage(bool window_built);
 

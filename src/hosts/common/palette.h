@@ -15,14 +15,14 @@ inline constexpr std::array<uint32_t, 16> kVgaPalette = {
 
 // A monochrome monitor's phosphor: the colour of normal and of bright text
 // (the background is black).
-struct Phosphor {
+struct PhosphorColours {
   uint32_t normal;
   uint32_t bright;
-  friend bool operator==(const Phosphor&, const Phosphor&) = default;
+  friend bool operator==(const PhosphorColours&, const PhosphorColours&) = default;
 };
 
-inline constexpr Phosphor kGreenPhosphor = {0x20B020, 0x70FF70};
-inline constexpr Phosphor kAmberPhosphor = {0xC88000, 0xFFC030};
-inline constexpr Phosphor kWhitePhosphor = {0xB4B4B4, 0xFFFFFF};
+inline constexpr PhosphorColours kGreenPhosphor = {0x20B020, 0x70FF70};
+inline constexpr PhosphorColours kAmberPhosphor = {0xC88000, 0xFFC030};
+inline constexpr PhosphorColours kWhitePhosphor = {0xB4B4B4, 0xFFFFFF};
 
 }  // namespace hosts

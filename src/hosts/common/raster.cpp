@@ -57,7 +57,7 @@ TextScreen ScreenOf(const pc::Machine& m) {
   return s;
 }
 
-CellColours ColoursOf(Look look, const Phosphor& phosphor, uint8_t attr, bool text_blink_on,
+CellColours ColoursOf(Look look, const PhosphorColours& phosphor, uint8_t attr, bool text_blink_on,
                       bool intensity_backgrounds) {
   const bool hidden = AttributeBlinks(attr, intensity_backgrounds) && !text_blink_on;
   if (look != Look::kMda) {
@@ -85,7 +85,7 @@ const uint8_t* GlyphRows(Look look, uint8_t code) {
   return kVgaFont9x16[code].data();
 }
 
-Rasterizer::Rasterizer(Look look, PixelFormat format, Phosphor phosphor)
+Rasterizer::Rasterizer(Look look, PixelFormat format, PhosphorColours phosphor)
     : look_(look), geometry_(GeometryOf(look)) {
   picture_.width = geometry_.width();
   picture_.height = geometry_.height();
@@ -160,7 +160,7 @@ void Rasterizer::DrawCell(int cell, uint8_t code, const CellColours& colours, bo
   }
 }
 
-Picture Render(const TextScreen& screen, Look look, PixelFormat format, Phosphor phosphor) {
+Picture Render(const TextScreen& screen, Look look, PixelFormat format, PhosphorColours phosphor) {
   Rasterizer rasterizer(look, format, phosphor);
   rasterizer.Update(screen);
   return std::move(rasterizer).picture();

@@ -82,7 +82,7 @@ struct CellColours {
 // (except on reverse, whose foreground is black). Bit 7 blinks the glyph and
 // its underline; with intensity_backgrounds it instead makes the background
 // bright, which only a reverse cell shows, as its background is the only lit one.
-CellColours ColoursOf(Look look, const Phosphor& phosphor, uint8_t attr, bool text_blink_on,
+CellColours ColoursOf(Look look, const PhosphorColours& phosphor, uint8_t attr, bool text_blink_on,
                       bool intensity_backgrounds);
 
 // One font row of a cell as the adapter's dots: cell_width bits, the leftmost
@@ -109,7 +109,7 @@ struct DirtyRect {
 class Rasterizer {
  public:
   explicit Rasterizer(Look look, PixelFormat format = PixelFormat::kArgb8888,
-                      Phosphor phosphor = kGreenPhosphor);
+                      PhosphorColours phosphor = kGreenPhosphor);
 
   const LookGeometry& geometry() const { return geometry_; }
   const Picture& picture() const& { return picture_; }
@@ -136,6 +136,6 @@ class Rasterizer {
 
 // The whole picture of one screen.
 Picture Render(const TextScreen& screen, Look look, PixelFormat format = PixelFormat::kArgb8888,
-               Phosphor phosphor = kGreenPhosphor);
+               PhosphorColours phosphor = kGreenPhosphor);
 
 }  // namespace hosts

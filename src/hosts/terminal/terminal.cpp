@@ -21,10 +21,11 @@
 #include <vector>
 
 #include "hosts/common/blink.h"
+#include "hosts/common/clock.h"
+#include "hosts/common/pacing.h"
 #include "hosts/common/posix_disk.h"
 #include "hosts/common/speaker.h"
 #include "hosts/terminal/input.h"
-#include "hosts/terminal/pacing.h"
 #include "hosts/terminal/screen.h"
 #include "hosts/terminal/terminfo.h"
 #include "hosts/terminal/undo_stack.h"
@@ -108,12 +109,6 @@ void OnCrash(int sig, siginfo_t* info, void*) {
   sigemptyset(&fallback.sa_mask);
   sigaction(sig, &fallback, nullptr);
   raise(sig);
-}
-
-int64_t MonotonicNs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
 bool Utf8Locale() {
@@ -331,14 +326,7 @@ void TerminalHost::Sound(const pc::Tone& note) {
   }
 }
 
-pc::DateTime TerminalHost::Now() {
-  timespec ts;
-  clock_gettime(CLOCK_REALTIME, &ts);
-  tm local{};
-  localtime_r(&ts.tv_sec, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-          local.tm_min,         local.tm_sec,     static_cast<int>(ts.tv_nsec / 10'000'000)};
-}
+pc::DateTime TerminalHost::Now() { return LocalNow(); }
 
 // Waits until until_ns (-1: no limit) or, with until_key, until a key is
 // queued; meanwhile reads input, follows signals and keeps blinking. While a

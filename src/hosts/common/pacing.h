@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace hosts::terminal {
+namespace hosts {
 
 class Pacer {
  public:
@@ -17,8 +17,6 @@ class Pacer {
     anchor_lines_ = scan_lines;
   }
 
-  // The moment (on the same clock as now_ns) the frame at scan_lines is due:
-  // never later than the scan-line clock says; now_ns when the host is behind.
   // The scan line of the machine's clock that now_ns stands for.
   uint64_t LinesAt(int64_t now_ns, uint32_t lines_per_second) const {
     if (now_ns <= anchor_ns_) return anchor_lines_;
@@ -32,6 +30,8 @@ class Pacer {
     return anchor_ns_ + static_cast<int64_t>((lines * 1'000'000'000ull + lines_per_second - 1) / lines_per_second);
   }
 
+  // The moment (on the same clock as now_ns) the frame at scan_lines is due:
+  // never later than the scan-line clock says; now_ns when the host is behind.
   int64_t FrameDue(int64_t now_ns, uint64_t scan_lines, uint32_t lines_per_second) {
     if (scan_lines < anchor_lines_ || lines_per_second == 0) {
       Anchor(now_ns, scan_lines);
@@ -48,4 +48,4 @@ class Pacer {
   uint64_t anchor_lines_ = 0;
 };
 
-}  // namespace hosts::terminal
+}  // namespace hosts

@@ -1,0 +1,261 @@
+// The browser host: the game in a web page. The program keeps its blocking
+// shape: a key wait or a frame's pause hands the browser its event loop
+// through Asyncify (emscripten_sleep and the EM_ASYNC_JS calls below) and
+// takes up the program where it stood. The page side (page.js) draws the
+// rasterizer's pixels on a canvas, turns key events into calls of web_key,
+// plays the speaker through Web Audio and keeps the folder in IndexedDB.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "game/talven.h"
+#include "hosts/common/blink.h"
+#include "hosts/common/clock.h"
+#include "hosts/common/pacing.h"
+#include "hosts/common/raster.h"
+#include "hosts/common/speaker_synth.h"
+#include "hosts/web/keys.h"
+#include "hosts/web/settings.h"
+#include "hosts/web/shared_disk.h"
+#include "hosts/web/speaker.h"
+#include "pc/machine.h"
+
+// --- The page's side, in page.js -------------------------------------------------
+
+EM_JS(void, PageDraw, (const uint32_t* pixels, int width, int height, int x, int y, int w, int h), {
+  Module.talven.draw(pixels, width, height, x, y, w, h);
+});
+// Resolves at the next key, or after timeout_ms (never when negative).
+EM_ASYNC_JS(void, PageWait, (double timeout_ms), { await Module.talven.wait(timeout_ms); });
+// The audio clock's now in seconds, -1 while the page may not sound yet; and
+// its sample rate.
+EM_JS(double, PageAudioNow, (), { return Module.talven.audioNow(); });
+EM_JS(int, PageAudioRate, (), { return Module.talven.audioRate(); });
+EM_JS(void, PagePlay, (double hz, double start_s, double duration_s, double gain), {
+  Module.talven.play(hz, start_s, duration_s, gain);
+});
+// Every tone with the machine's clock and the audio clock when it was queued,
+// and where it went on the audio clock (-1: nowhere, no audio yet).
+EM_JS(void, PageLogTone, (uint32_t freq_hz, uint32_t duration_us, double start_us, int melody_start, double clock_us,
+                          double audio_now, double at_s), {
+  Module.talven.logTone(freq_hz, duration_us, start_us, melody_start, clock_us, audio_now, at_s);
+});
+EM_JS(void, PageKeyWait, (int waiting), { Module.talven.keyWait(waiting); });
+EM_ASYNC_JS(int, PageMount, (), { return await Module.talven.mount(); });
+EM_ASYNC_JS(int, PageLock, (const char* name, int exclusive), {
+  return await Module.talven.lock(UTF8ToString(name), exclusive);
+});
+EM_JS(void, PageUnlock, (int id), { Module.talven.unlock(id); });
+EM_ASYNC_JS(void, PageLoad, (), { await Module.talven.load(); });
+EM_ASYNC_JS(void, PageSave, (), { await Module.talven.save(); });
+// Stores the folder without waiting: the page is going away.
+EM_JS(void, PageSaveNow, (), { Module.talven.saveNow(); });
+EM_JS(void, PageMessage, (const char* text), { Module.talven.message(UTF8ToString(text)); });
+// Shows the way to a new run and resolves when the player takes it.
+EM_ASYNC_JS(void, PageRunEnded, (), { await Module.talven.runEnded(); });
+EM_JS(int, PageQuery, (char* buffer, int size), {
+  return stringToUTF8(window.location.search, buffer, size);
+});
+
+namespace hosts::web {
+
+namespace {
+
+// Locks and storage from the page. While the page is closing nothing may wait:
+// the files are left where the next page takes them up, and the page's own
+// end gives the locks back.
+class BrowserStore final : public TabStore {
+ public:
+  int Lock(const std::string& name, bool exclusive) override {
+    return closing_ ? 0 : PageLock(name.c_str(), exclusive ? 1 : 0);
+  }
+  void Unlock(int id) override { PageUnlock(id); }
+  void Load() override {
+    if (!closing_) PageLoad();
+  }
+  void Save() override {
+    if (closing_) PageSaveNow();
+    else PageSave();
+  }
+  void SetClosing() { closing_ = true; }
+
+ private:
+  bool closing_ = false;
+};
+
+Look LookFor(const Options& options) {
+  if (options.mono) return Look::kMda;
+  return options.font == FontChoice::kCga ? Look::kCga : Look::kVga;
+}
+
+PhosphorColours PhosphorFor(const Options& options) {
+  switch (options.phosphor) {
+    case Phosphor::kAmber: return kAmberPhosphor;
+    case Phosphor::kWhite: return kWhitePhosphor;
+    case Phosphor::kGreen: break;
+  }
+  return kGreenPhosphor;
+}
+
+// Whether anything on the screen blinks, and so when the next key wait must
+// wake: the next phase change of the characters or of the cursor.
+bool NextChange(const pc::Machine& m, uint64_t* at) {
+  bool any = false;
+  const auto sooner = [&](uint64_t line) {
+    if (!any || line < *at) *at = line;
+    any = true;
+  };
+  if (m.cursor_visible) sooner(NextCursorChange(m));
+  const auto page = pc::Page(0);
+  for (int i = 1; i < pc::kPageBytes; i += 2) {
+    if (AttributeBlinks(page[i], m.intensity_backgrounds)) {
+      sooner(NextBlinkChange(m));
+      break;
+    }
+  }
+  return any;
+}
+
+class WebHost final : public pc::Host {
+ public:
+  WebHost(const PageSettings& settings, BrowserStore& store)
+      : settings_(settings),
+        raster_(LookFor(settings.options), PixelFormat::kRgba32, PhosphorFor(settings.options)),
+        disk_(store) {}
+
+  uint8_t mode() const { return settings_.options.mono ? pc::kModeMono80 : pc::kModeColour80; }
+
+  void Present() override {
+    const DirtyRect r = raster_.Update(ScreenOf(pc::machine()));
+    if (r.empty()) return;
+    const Picture& p = raster_.picture();
+    PageDraw(p.pixels.data(), p.width, p.height, r.x, r.y, r.width, r.height);
+  }
+
+  // Sleeps until a key comes, waking only when the blink phases turn; the
+  // machine's clock follows real time meanwhile.
+  void WaitForKey() override {
+    const pc::Machine& m = pc::machine();
+    PageKeyWait(1);
+    pacer_.Anchor(MonotonicNs(), pc::ScanLines());
+    while (!pc::KeyWaiting()) {
+      double timeout_ms = -1;
+      uint64_t change = 0;
+      if (NextChange(m, &change)) {
+        const int64_t due = pacer_.TimeOfLines(change, m.scan_lines_per_second);
+        timeout_ms = static_cast<double>(std::max<int64_t>(due - MonotonicNs(), 0)) / 1e6;
+      }
+      PageWait(timeout_ms);
+      pc::AdvanceClockTo(pacer_.LinesAt(MonotonicNs(), m.scan_lines_per_second));
+      Present();
+    }
+    pacer_.Anchor(MonotonicNs(), pc::ScanLines());
+    PageKeyWait(0);
+  }
+
+  // A frame: shown, then a sleep until real time has caught up with the
+  // scan lines. Every frame gives the browser its turn, late or not, so the
+  // canvas shows it.
+  void Frame() override {
+    Present();
+    const pc::Machine& m = pc::machine();
+    const int64_t now = MonotonicNs();
+    const int64_t due = pacer_.FrameDue(now, m.scan_lines, m.scan_lines_per_second);
+    emscripten_sleep(static_cast<unsigned>((due - now) / 1'000'000));
+  }
+
+  void Sound(const pc::Tone& tone) override {
+    const double audio_now = PageAudioNow();
+    double at = -1;
+    if (audio_now >= 0) {
+      at = clock_.StartOf(tone.start_us, pc::ClockUs(), audio_now);
+      const double gain = LevelForVolume(settings_.options.volume);
+      for (const Note& n : NotesFor(tone, settings_.options.sound, at, PageAudioRate()))
+        PagePlay(n.hz, n.start_s, n.duration_s, gain);
+    }
+    PageLogTone(tone.freq_hz, tone.duration_us, static_cast<double>(tone.start_us), tone.melody_start ? 1 : 0,
+                static_cast<double>(pc::ClockUs()), audio_now, at);
+  }
+
+  pc::DateTime Now() override {
+    return settings_.fixed_clock ? settings_.clock : LocalNow();
+  }
+
+  pc::Dos* Disk() override { return &disk_; }
+
+ private:
+  PageSettings settings_;
+  Rasterizer raster_;
+  Pacer pacer_;
+  ToneClock clock_;
+  SharedDisk disk_;
+};
+
+BrowserStore* the_store = nullptr;
+bool run_live = false;
+char key_text[128];  // the page writes a key event's code and key here
+
+}  // namespace
+
+}  // namespace hosts::web
+
+// --- What the page calls --------------------------------------------------------
+
+extern "C" {
+
+// Where the page puts a key event's code and key, each ending in a zero byte.
+EMSCRIPTEN_KEEPALIVE char* web_key_text() { return hosts::web::key_text; }
+EMSCRIPTEN_KEEPALIVE int web_key_text_size() { return static_cast<int>(sizeof hosts::web::key_text); }
+
+// A key event; 1 when it gave the game a key, so the page cancels the
+// browser's default action.
+EMSCRIPTEN_KEEPALIVE int web_key(int modifiers) {
+  using namespace hosts::web;
+  key_text[sizeof key_text - 1] = '\0';
+  const std::string_view code(key_text);
+  const char* key = key_text + code.size() + 1;
+  if (key >= key_text + sizeof key_text) key = key_text + sizeof key_text - 1;
+  const EventModifiers mods{(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0,
+                            (modifiers & 8) != 0};
+  const std::optional<pc::Key> pc_key = KeyFromEvent(code, key, mods);
+  if (!pc_key || !run_live) return pc_key ? 1 : 0;
+  pc::PushKey(*pc_key);
+  return 1;
+}
+
+// The page is being closed: keep what a quit would keep, without waiting.
+EMSCRIPTEN_KEEPALIVE void web_page_closing() {
+  using namespace hosts::web;
+  if (the_store) the_store->SetClosing();
+  if (run_live) {
+    run_live = false;
+    talven::EndRunNow();
+  }
+}
+
+}  // extern "C"
+
+int main() {
+  using namespace hosts::web;
+  char query[512];
+  PageQuery(query, static_cast<int>(sizeof query));
+  PageSettings settings;
+  std::string error;
+  if (!ParsePageQuery(query, &settings, &error)) PageMessage(("The address says " + error + ".").c_str());
+  if (PageMount() != 0) PageMessage("This browser keeps no files for this page: the all-time table lasts until it closes.");
+
+  BrowserStore store;
+  the_store = &store;
+  WebHost host(settings, store);
+  for (;;) {
+    pc::PowerOn(&host, host.mode());
+    run_live = true;
+    talven::Main();
+    run_live = false;
+    host.Present();  // the closing screen stays
+    PageRunEnded();
+  }
+}

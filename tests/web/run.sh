@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The browser build and its test in headless chromium (make test-web). Without
+# emscripten, chromium or node both are skipped, with one line saying so.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+missing=()
+command -v emcc >/dev/null 2>&1 || missing+=(emscripten)
+[ -x /usr/bin/chromium ] || missing+=(chromium)
+command -v node >/dev/null 2>&1 || missing+=(nodejs)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "web: ${missing[*]} not installed: the browser build and its test are skipped"
+  exit 0
+fi
+if [ ! -d tests/web/node_modules/puppeteer-core ]; then
+  npm ci --prefix tests/web --no-audit --no-fund
+fi
+
+cmake --preset web >/dev/null
+cmake --build --preset web
+# The headless host's expectations come from the release build.
+cmake --preset release >/dev/null
+cmake --build --preset release --target talven_web_expect
+TALVEN_WEB_DIR=build/web TALVEN_WEB_EXPECT=build/release/tests/talven_web_expect \
+  node --test --test-reporter=tap tests/web/browser.test.mjs

@@ -1,0 +1,160 @@
+# Shared by the window tests: a private Xvfb server (a free display number of
+# its own, so tests can run side by side), the program started in a folder of
+# its own, its window found, typed at and read back from screenshots.
+# Usage from a test: source lib.sh "$@"
+#   (arguments: talven, talven_windowcheck, talven_window_shot, talven_xclose
+#   or "", talven_recording or "")
+set -euo pipefail
+export LC_ALL=C.UTF-8  # for this script: strings count characters
+
+# A test that needs no display sets WINDOW_TEST_NO_X=1 before sourcing this.
+if [[ -z ${WINDOW_TEST_NO_X:-} ]]; then
+  for tool in Xvfb xdotool xwd; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "SKIP: $tool is not installed (Debian: xvfb, xdotool, x11-apps)"
+      exit 77
+    fi
+  done
+fi
+
+TALVEN=$(realpath "${1:?usage: test.sh talven talven_windowcheck talven_window_shot [talven_xclose]}")
+WINDOWCHECK=$(realpath "$2")
+SHOT=$(realpath "$3")
+XCLOSE=${4:+$(realpath "$4")}
+RECORDING_TOOL=${5:+$(realpath "$5")}
+WORK=$(mktemp -d)
+XVFB_PID=
+WM_PID=
+APP_PID=
+WID=
+LOOK=vga
+
+cleanup() {
+  [[ -n $APP_PID ]] && kill -KILL "$APP_PID" 2>/dev/null || true
+  [[ -n $WM_PID ]] && kill "$WM_PID" 2>/dev/null || true
+  [[ -n $XVFB_PID ]] && kill "$XVFB_PID" 2>/dev/null || true
+  [[ -n $XVFB_PID ]] && wait "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [[ -n $WID ]] && shot_text >"$WORK/last" 2>/dev/null; then
+    echo "--- window ---" >&2
+    cat "$WORK/last" >&2
+  fi
+  [[ -s $WORK/app.err ]] && { echo "--- stderr ---" >&2; cat "$WORK/app.err" >&2; }
+  exit 1
+}
+
+# start_x [WIDTHxHEIGHT]: an X server of our own; DISPLAY names it.
+start_x() {
+  local size=${1:-1024x768}
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+  XVFB_PID=$!
+  local end=$((SECONDS + 20))
+  while [[ ! -s $WORK/display ]]; do
+    ((SECONDS <= end)) || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb ended: $(cat "$WORK/xvfb.log")"
+    sleep 0.05
+  done
+  export DISPLAY=":$(head -1 "$WORK/display")"
+}
+
+# start_wm: a window manager on the server (for what only one does, such as
+# full screen); the test is skipped without one.
+start_wm() {
+  command -v openbox >/dev/null || { echo "SKIP: no window manager to test with (Debian: openbox)"; exit 77; }
+  command -v xprop >/dev/null || { echo "SKIP: xprop is not installed (Debian: x11-utils)"; exit 77; }
+  openbox --sm-disable --config-file /dev/null >"$WORK/wm.log" 2>&1 &
+  WM_PID=$!
+  local end=$((SECONDS + 20))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    ((SECONDS <= end)) || fail "the window manager did not start: $(cat "$WORK/wm.log")"
+    sleep 0.05
+  done
+}
+
+# start PROGRAM ARGS...: runs it in $WORK, its window's id in WID, focused.
+start() {
+  (cd "$WORK" && exec "$@") </dev/null >"$WORK/app.out" 2>"$WORK/app.err" &
+  APP_PID=$!
+  WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Talven$' | head -1) || fail "no window appeared"
+  xdotool windowfocus --sync "$WID"
+}
+
+# expect_exit STATUS: the program ends with STATUS.
+expect_exit() {
+  local end=$((SECONDS + 20)) rc=0
+  while kill -0 "$APP_PID" 2>/dev/null; do
+    ((SECONDS <= end)) || fail "the program did not end"
+    sleep 0.05
+  done
+  wait "$APP_PID" || rc=$?
+  APP_PID=
+  WID=
+  [[ $rc == "$1" ]] || fail "expected exit status $1, got $rc"
+}
+
+# press KEYS...: xdotool key names, to the focused window.
+press() { xdotool key --delay 15 "$@"; }
+
+# The screen the window shows: 25 rows of text, an empty line, 25 rows of
+# attributes (talven_window_shot).
+shot_text() {
+  xwd -id "$WID" -silent >"$WORK/shot.xwd" 2>/dev/null && "$SHOT" "$WORK/shot.xwd" --look="$LOOK" "$@"
+}
+screen() { shot_text | sed -n 1,25p; }
+row() { shot_text | sed -n "${1}p"; }                     # 1-based
+attr() { shot_text | sed -n "$((26 + $1))p" | cut -c "$((2 * $2 - 1))-$((2 * $2))"; }  # row, column, 1-based
+
+# keep NAME: the window as NAME.png in TALVEN_PICTURE_DIR, for a person.
+keep() {
+  [[ -n ${TALVEN_PICTURE_DIR:-} ]] && shot_text --png="$TALVEN_PICTURE_DIR/$1.png" >/dev/null || true
+}
+
+# wait_for REGEX [seconds]: until the window shows a row matching REGEX.
+wait_for() {
+  local pattern=$1 limit=${2:-15}
+  local end=$((SECONDS + limit))
+  while ((SECONDS <= end)); do
+    if screen | grep -qE -- "$pattern"; then return 0; fi
+    sleep 0.05
+  done
+  fail "timed out waiting for /$pattern/"
+}
+
+wait_gone() {
+  local pattern=$1 limit=${2:-15}
+  local end=$((SECONDS + limit))
+  while ((SECONDS <= end)); do
+    if ! screen | grep -qE -- "$pattern"; then return 0; fi
+    sleep 0.05
+  done
+  fail "timed out waiting for /$pattern/ to go"
+}
+
+# wait_settled: until three screenshots in a row are the same.
+wait_settled() {
+  local limit=${1:-15} last="" same=0 now
+  local end=$((SECONDS + limit))
+  while ((SECONDS <= end)); do
+    now=$(shot_text | md5sum)
+    if [[ $now == "$last" ]]; then
+      same=$((same + 1))
+      ((same >= 2)) && return 0
+    else
+      same=0
+      last=$now
+    fi
+    sleep 0.05
+  done
+  fail "the window did not settle"
+}
+
+# close_window: as a window manager's close button.
+close_window() {
+  [[ -n $XCLOSE ]] || { echo "SKIP: talven_xclose not built (libx11-dev)"; exit 77; }
+  "$XCLOSE" "$WID"
+}
