@@ -2,7 +2,7 @@
 # `make serve` for the game in a browser.
 PREFIX ?= /usr/local
 
-.PHONY: play build test test-release test-asan test-headless test-web web serve bench install clean
+.PHONY: play build test test-release test-asan test-headless test-web web serve bench fuzz soak stress install clean
 
 play: build
 	./build/release/talven
@@ -45,6 +45,20 @@ serve: web
 
 bench: build
 	./bench/run
+
+# Each fuzz target for FUZZ_SECONDS (60) on FUZZ_JOBS processes (every core).
+fuzz:
+	./fuzz/run
+
+# 100,000 hands of random keys: peak memory, descriptors, the table's file.
+soak: build
+	./build/release/bench/talven_soak
+
+# SIGKILL at 200 random moments of runs that make the table; the terminal
+# under a resize storm, a paste of 1 MB and a hangup.
+stress: build
+	bash tests/stress/kill_test.sh build/release/talven 200
+	bash tests/terminal/test_terminal_stress.sh build/release/talven build/release/tests/talven_hostcheck
 
 install: build
 	cmake --install build/release --prefix "$(PREFIX)"

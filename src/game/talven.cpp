@@ -1,6 +1,7 @@
 #include "game/talven.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -63,8 +64,8 @@ void ShowModeBanner() {
 
 void Restart() {
   Run.NewGameRequested = false;
-  --Run.GamesPlayed;
-  ++Run.GamesRestarted;
+  UncountHand();
+  if (Run.GamesRestarted < INT16_MAX) ++Run.GamesRestarted;
   console::Colour(Run.NormalFg, Run.Background);
   console::PrintAt(1, 57, std::string(20, ' '));
   Run.HiddenMode = false;
@@ -106,7 +107,7 @@ void HandLoop() {
     console::ClearScreen();
     Run.Grid.fill(0);
     Run.TotalScore = 0;
-    ++Run.GamesPlayed;
+    CountHand();
     screen::RestoreScreen(Run.BoardScreen, 0, 0);
     ShowModeBanner();
 
@@ -122,7 +123,8 @@ void HandLoop() {
 
     scoring::ShowScoreSheet();
     if (HandFinished) HandFinished(HandJustScored());
-    if (Run.GamesPlayed == 1) highscores::AskHighScoreFile();
+    // Once a run, whatever the counter does later.
+    if (Run.GamesPlayed == 1 && !Run.HighScoreQuestionAsked) highscores::AskHighScoreFile();
     scoring::ShowStatistics();
     if (Run.HighScoreFileInUse) highscores::UpdateAllTimeScores();
     if (!EndOfHandMenu()) return;
@@ -189,6 +191,16 @@ void InitRun() {
   Run.NormalAttr = static_cast<int16_t>(screen::MakeAttribute(Run.NormalFg, Run.Background));
 }
 
+void CountHand() {
+  Run.HandCounted = Run.GamesPlayed < INT16_MAX;
+  if (Run.HandCounted) ++Run.GamesPlayed;
+}
+
+void UncountHand() {
+  if (Run.HandCounted) --Run.GamesPlayed;
+  Run.HandCounted = false;
+}
+
 bool ReplayOffered() {
   // 1.1 in single precision, times the single-precision average, formed exactly.
   const double threshold = static_cast<double>(1.1f) * static_cast<double>(Run.PreviousAverage);
@@ -236,6 +248,10 @@ void Main() {
 }
 
 void EndRunNow() {
+  if (Run.EnteringInitials) {
+    highscores::StoreInitials();
+    Run.EnteringInitials = false;
+  }
   highscores::SaveHighScoreFile();
   highscores::CloseHighScoreFile();
 }

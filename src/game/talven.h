@@ -55,6 +55,7 @@ struct RunState {
   int16_t FirstTimeScore = 0;
   int16_t GamesPlayed = 0;
   int16_t GamesRestarted = 0;
+  bool HandCounted = false;  // the hand being dealt counts in GamesPlayed
   float ScoreSum = 0.0f;
   float AverageScore = 0.0f;
   float PreviousAverage = 0.0f;
@@ -68,6 +69,8 @@ struct RunState {
   bool HighScoreFileOpen = false;  // a handle is held and must be closed at the end
   int16_t NewEntryPosition = 0;
   bool ReplayDidNotQualify = false;
+  bool HighScoreQuestionAsked = false;
+  bool EnteringInitials = false;  // EntryText holds the initials being typed
 
   // Panel parameters read by OpenPanel.
   int16_t PanelTop = 0;
@@ -109,10 +112,15 @@ extern std::function<void(const FinishedHand&)> HandFinished;
 // closing screen.
 void Main();
 // The run is being ended from outside (a terminating signal): keep the data a
-// quit would keep. Safe to call at any point of the run.
+// quit would keep, and the initials typed so far. Safe to call at any point of
+// the run.
 void EndRunNow();
 
 void InitRun();
+// The counters stop at 32,767 rather than wrap: a hand started there is not
+// counted, so it is not taken back out either.
+void CountHand();
+void UncountHand();
 // Whether the end-of-hand menu offers to replay the hand just scored.
 bool ReplayOffered();
 void ShuffleDeck();

@@ -20,14 +20,15 @@ constexpr int16_t kShortTransfer = -1;
 constexpr int16_t kInvalidMemoryBlock = 9;
 
 char NameBuffer[80];
+char SecondNameBuffer[80];  // the new name of a rename
 
 // Copies the name as DOS would see it: at most 79 characters and a zero byte,
 // so that an embedded zero byte ends the name. False for an empty name.
-bool CopyName(std::string_view name) {
+bool CopyName(std::string_view name, char (&buffer)[80] = NameBuffer) {
   if (name.empty()) return false;
-  const size_t length = std::min(name.size(), sizeof NameBuffer - 1);
-  std::memcpy(NameBuffer, name.data(), length);
-  NameBuffer[length] = '\0';
+  const size_t length = std::min(name.size(), sizeof buffer - 1);
+  std::memcpy(buffer, name.data(), length);
+  buffer[length] = '\0';
   return true;
 }
 
@@ -119,6 +120,44 @@ void FileSeek(int16_t handle, int32_t position) {
 }
 
 void FileClose(int16_t handle) { pc::Disk().Close(handle); }
+
+void FileCreateTemporary(std::string_view folder, int16_t attributes, int16_t& handle, std::string& name,
+                         int16_t& err) {
+  // The folder may be empty (the current one), so it is copied without the
+  // empty-name check.
+  const size_t length = std::min(folder.size(), sizeof NameBuffer - 1);
+  std::memcpy(NameBuffer, folder.data(), length);
+  NameBuffer[length] = '\0';
+  int16_t created = handle;
+  err = pc::Disk().CreateTemporary(NameBuffer, static_cast<uint16_t>(attributes), created, name);
+  if (err == 0) handle = created;
+}
+
+void FileRename(std::string_view from, std::string_view to, int16_t& err) {
+  if (!CopyName(from) || !CopyName(to, SecondNameBuffer)) {
+    err = pc::dos_error::kPathNotFound;
+    return;
+  }
+  err = pc::Disk().Rename(NameBuffer, SecondNameBuffer);
+}
+
+void FileReplace(int16_t handle, std::string_view from, int16_t& err) {
+  if (!CopyName(from)) {
+    err = pc::dos_error::kPathNotFound;
+    return;
+  }
+  err = pc::Disk().Replace(handle, NameBuffer);
+}
+
+void FileCommit(int16_t handle, int16_t& err) { err = pc::Disk().Commit(handle); }
+
+void FileDelete(std::string_view name, int16_t& err) {
+  if (!CopyName(name)) {
+    err = pc::dos_error::kPathNotFound;
+    return;
+  }
+  err = pc::Disk().Delete(NameBuffer);
+}
 
 // 0 when the position cannot be had: no 1-based position is 0.
 void FilePosition(int16_t handle, int32_t& position) {

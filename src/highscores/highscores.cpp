@@ -1,11 +1,14 @@
 #include "highscores/highscores.h"
 
+#include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
 #include "game/talven.h"
 #include "highscores/dosfile.h"
+#include "pc/dos.h"
 #include "scoring/scoresheet.h"
 #include "screen/keyboard.h"
 #include "screen/video.h"
@@ -16,6 +19,8 @@ namespace highscores {
 using talven::Run;
 
 namespace {
+
+namespace e = pc::dos_error;
 
 void QuestionWindow(std::string title) {
   int style = 2, explode = -1, shadow = 0;
@@ -35,11 +40,114 @@ std::string_view Bytes(const auto& field) {
   return {reinterpret_cast<const char*>(field.data()), field.size()};
 }
 
+// One line on the standard error device: the file's name and what happened.
+void Report(const std::string& what) {
+  const std::string line = std::string(kHighScoreFileName) + ": " + what + "\r\n";
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(line.data()), line.size());
+  uint16_t done = 0;
+  int16_t err = 0;
+  FileWrite(pc::kStandardError, bytes, static_cast<uint16_t>(bytes.size()), done, err);
+}
+
+// The new file of a save that did not happen is removed.
+void Discard(int16_t handle, const std::string& name) {
+  int16_t err = 0;
+  FileClose(handle);
+  FileDelete(name, err);
+}
+
+// Writes table to a new file beside the table's file, with the bytes after
+// the table carried over from from (when there is one), and commits it: a
+// file that is whole on the disk and still without the table's name. Its
+// handle and name are left in handle and name; on failure it is gone.
+void WriteNewFile(const TableBytes& table, const int16_t* from, int16_t& handle, std::string& name,
+                  int16_t& err) {
+  FileCreateTemporary("", 0, handle, name, err);
+  if (err != 0) return;
+  uint16_t done = 0;
+  FileWrite(handle, table, kTableBytes, done, err);
+  if (err == 0 && from != nullptr) {
+    // Bytes beyond the table are no part of it and stay as they were.
+    std::array<uint8_t, 4096> buffer{};
+    FileSeek(*from, kTableBytes + 1);
+    for (;;) {
+      int16_t readErr = 0;
+      uint16_t got = 0;
+      FileRead(*from, buffer, static_cast<uint16_t>(buffer.size()), got, readErr);
+      if (readErr > 0) {
+        err = readErr;
+        break;
+      }
+      if (got > 0) FileWrite(handle, buffer, got, done, err);
+      if (err != 0 || got < buffer.size()) break;
+    }
+  }
+  if (err == -1) err = e::kDiskFull;  // fewer bytes went than were written: no room for them
+  if (err == 0) FileCommit(handle, err);
+  if (err != 0) Discard(handle, name);
+}
+
+// The new file of the question: blank, and given the table's name only once it
+// is whole, so that no run leaves a short file, and only if no file has taken
+// the name since it was looked for (then 80).
+void CreateTableFile(int16_t& handle, int16_t& err) {
+  std::string name;
+  int16_t created = handle;
+  WriteNewFile(ToBytes(BlankTable()), nullptr, created, name, err);
+  if (err != 0) return;
+  FileRename(name, kHighScoreFileName, err);
+  if (err != 0) {
+    Discard(created, name);
+    return;
+  }
+  handle = created;
+}
+
+// The table in place of the file in use, which it keeps: the old file stays
+// open until the new one has its name, and both are locked, so the lock goes
+// over with the name. A failure is told and leaves the file as it was.
+void SaveTable() {
+  int16_t handle = 0, err = 0;
+  std::string name;
+  WriteNewFile(ToBytes(Run.HighScoreTable), &Run.HighScoreFileHandle, handle, name, err);
+  if (err == 0) {
+    FileReplace(Run.HighScoreFileHandle, name, err);
+    if (err != 0) Discard(handle, name);
+  }
+  if (err != 0) {
+    Report(FileProblem(err) + ", the table was not saved");
+    return;
+  }
+  FileClose(Run.HighScoreFileHandle);
+  Run.HighScoreFileHandle = handle;
+}
+
 }  // namespace
 
+std::string FileProblem(int16_t err) {
+  switch (err) {
+    case e::kFileNotFound: return "not found";
+    case e::kPathNotFound: return "the folder is not there";
+    case e::kTooManyOpenFiles: return "too many open files";
+    case e::kAccessDenied: return "access denied (read-only, or no permission)";
+    case e::kInvalidHandle: return "invalid handle";
+    case e::kDriveNotReady: return "the disk is not ready";
+    case e::kGeneralFailure: return "input/output error";
+    case e::kSharingViolation: return "in use by another copy of talven";
+    case e::kDiskFull: return "disk full";
+    case e::kFileExists: return "a file of that name is there already";
+    case e::kSymbolicLink: return "a symbolic link, which the game does not follow";
+    case e::kNotARegularFile: return "not a regular file";
+    case e::kNotTheOwner: return "owned by another user";
+    case e::kReplaced: return "replaced by another file while the game ran";
+    default: return "error " + std::to_string(err);
+  }
+}
+
 void AskHighScoreFile() {
+  Run.HighScoreQuestionAsked = true;
   Run.HighScoreFileInUse = false;
-  const bool exists = FileExists(kHighScoreFileName) != 0;
+  bool exists = FileExists(kHighScoreFileName) != 0;
   screen::SaveRegion(Run.SaveBuffer, 8, 14, 14, 70, 0, 0);
   console::Tone(5000, 0.5f);
   QuestionWindow("HIT Y OR N");
@@ -56,21 +164,29 @@ void AskHighScoreFile() {
     int16_t handle = Run.HighScoreFileHandle;
     uint16_t done = 0;
     TableBytes bytes{};
+    if (!exists) {
+      CreateTableFile(handle, err);
+      if (err == e::kFileExists) {
+        exists = true;  // made by another copy meanwhile: read as it is
+      } else {
+        Run.HighScoreTable = BlankTable();
+        if (err == 0) Run.HighScoreFileOpen = true;
+        else Report(FileProblem(err) + ", no table was made");
+      }
+    }
     if (exists) {
       FileOpen(kHighScoreFileName, 2, 0, handle, err);
       if (err == 0) {
         Run.HighScoreFileOpen = true;
         FileRead(handle, bytes, kTableBytes, done, err);
+        if (err == -1)
+          Report(std::to_string(done) + " bytes long where a table has 150: move it away to start a new table");
+        else if (err != 0)
+          Report(FileProblem(err));
+      } else {
+        Report(FileProblem(err));
       }
       Run.HighScoreTable = FromBytes(bytes);
-    } else {
-      FileCreate(kHighScoreFileName, 0, handle, err);
-      Run.HighScoreTable = BlankTable();
-      if (err == 0) {
-        Run.HighScoreFileOpen = true;
-        bytes = ToBytes(Run.HighScoreTable);
-        FileWrite(handle, bytes, kTableBytes, done, err);
-      }
     }
     Run.HighScoreFileHandle = handle;
 
@@ -140,10 +256,13 @@ void UpdateAllTimeScores() {
     console::Locate(20, 13);
     console::PrintLine("ENTER YOUR INITIALS");
     console::PrintAt(21, 18, "===> ");
+    Run.EnteringInitials = true;
     EnterInitials();
+    Run.EnteringInitials = false;
+    StoreInitials();
+    // On the disk at once: a run that ends any way from here keeps the entry.
+    if (Run.HighScoreFileOpen) SaveTable();
     const int p = Run.NewEntryPosition;
-    for (size_t i = 0; i < 3; ++i)
-      table[p].initials[i] = i < Run.EntryText.size() ? static_cast<uint8_t>(Run.EntryText[i]) : ' ';
     console::Colour(Run.HighlightFg);
     console::Locate(p + 7, 10);
     console::PrintLine(Run.EntryText);
@@ -180,15 +299,18 @@ void EnterInitials() {
   }
 }
 
+void StoreInitials() {
+  const int p = Run.NewEntryPosition;
+  if (p < 1 || p > kTableRecords) return;
+  for (size_t i = 0; i < 3; ++i)
+    Run.HighScoreTable[p].initials[i] = i < Run.EntryText.size() ? static_cast<uint8_t>(Run.EntryText[i]) : ' ';
+}
+
 void SaveHighScoreFile() {
   // Only an open file is written: the write-back happens once, and a handle
   // that was closed (or never opened) is never used.
   if (!(Run.NewHighScoreThisRun && Run.HighScoreFileInUse && Run.HighScoreFileOpen)) return;
-  const TableBytes bytes = ToBytes(Run.HighScoreTable);
-  uint16_t done = 0;
-  int16_t err = 0;
-  FileSeek(Run.HighScoreFileHandle, 1);
-  FileWrite(Run.HighScoreFileHandle, bytes, kTableBytes, done, err);
+  SaveTable();
   FileClose(Run.HighScoreFileHandle);
   Run.HighScoreFileOpen = false;
 }

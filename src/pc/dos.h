@@ -1,11 +1,12 @@
-// The disk's file services as DOS gave them to a program (functions 3Ch to
-// 42h of interrupt 21h): handles, byte positions counted from 0, DOS error
-// numbers. The machine has no I/O of its own: a host plugs in an
-// implementation of this interface. No service ever prompts, waits for the
-// user or stops the process; a failing device comes back as an error number.
+// The disk's file services as DOS gave them to a program (functions of
+// interrupt 21h): handles, byte positions counted from 0, DOS error numbers.
+// The machine has no I/O of its own: a host plugs in an implementation of
+// this interface. No service ever prompts, waits for the user or stops the
+// process; a failing device comes back as an error number.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace pc {
 
@@ -22,7 +23,16 @@ inline constexpr int16_t kGeneralFailure = 31;
 inline constexpr int16_t kSharingViolation = 32;
 inline constexpr int16_t kDiskFull = 39;
 inline constexpr int16_t kFileExists = 80;
+// Reasons this machine's disk tells apart where DOS had only "access denied".
+inline constexpr int16_t kSymbolicLink = 100;    // the name is a symbolic link, which a write never follows
+inline constexpr int16_t kNotARegularFile = 101; // a folder, a device, a pipe: never written
+inline constexpr int16_t kNotTheOwner = 102;     // the file belongs to another user: never written
+inline constexpr int16_t kReplaced = 103;        // the name now stands for another file than the one held
 }  // namespace dos_error
+
+// Handle 2 is the standard error device: it takes writes (a program's
+// messages), which the host shows once the run is over.
+inline constexpr int16_t kStandardError = 2;
 
 enum class SeekFrom : uint8_t { kStart = 0, kCurrent = 1, kEnd = 2 };
 
@@ -34,11 +44,31 @@ class Dos {
   // 3Dh: open an existing file. mode: bits 0-2 the access (0 read, 1 write,
   // 2 both), bits 4-6 the sharing (0 compatibility, 1 deny all, 2 deny
   // write, 3 deny read, 4 deny none). A file without write permission opens
-  // for reading only: access 1 or 2 gives 5.
+  // for reading only: access 1 or 2 gives 5. Only a regular file of the
+  // user's own opens for writing: 100, 101 or 102 say why not.
   virtual int16_t Open(const char* name, uint8_t mode, int16_t& handle) = 0;
   // 3Ch: make a new file, or empty an existing one, open for reading and
   // writing. attributes: 1 read-only, 2 hidden, 4 system, 32 archive.
   virtual int16_t Create(const char* name, uint16_t attributes, int16_t& handle) = 0;
+  // 5Ah: make a new file with a name no file has, in folder ("" the current
+  // one), open for reading and writing and locked as by deny all; name is
+  // its whole name.
+  virtual int16_t CreateTemporary(const char* folder, uint16_t attributes, int16_t& handle,
+                                  std::string& name) = 0;
+  // 56h: give a file another name in the same folder. A file that has the new
+  // name already is left alone: 80.
+  virtual int16_t Rename(const char* from, const char* to) = 0;
+  // Put the file called from in the place of the file open as handle, in one
+  // step: its name then stands for from's content, with the held file's
+  // permissions, and never for anything in between. If the name is gone it is
+  // given again; if it stands for another file than the one held, nothing is
+  // done: 103. The held handle still reads the file it held.
+  virtual int16_t Replace(int16_t handle, const char* from) = 0;
+  // 68h: commit the file: everything written through the handle is on the
+  // disk when this returns.
+  virtual int16_t Commit(int16_t handle) = 0;
+  // 41h: delete the file.
+  virtual int16_t Delete(const char* name) = 0;
   // 3Fh and 40h: one transfer of up to count bytes at the handle's position;
   // moved is the number that moved. A write of 0 bytes makes the position the
   // file's length.

@@ -15,6 +15,13 @@ class NoDisk final : public Dos {
  public:
   int16_t Open(const char*, uint8_t, int16_t&) override { return dos_error::kDriveNotReady; }
   int16_t Create(const char*, uint16_t, int16_t&) override { return dos_error::kDriveNotReady; }
+  int16_t CreateTemporary(const char*, uint16_t, int16_t&, std::string&) override {
+    return dos_error::kDriveNotReady;
+  }
+  int16_t Rename(const char*, const char*) override { return dos_error::kDriveNotReady; }
+  int16_t Replace(int16_t, const char*) override { return dos_error::kDriveNotReady; }
+  int16_t Commit(int16_t) override { return dos_error::kDriveNotReady; }
+  int16_t Delete(const char*) override { return dos_error::kDriveNotReady; }
   int16_t Read(int16_t, uint8_t*, uint16_t, uint16_t&) override { return dos_error::kDriveNotReady; }
   int16_t Write(int16_t, const uint8_t*, uint16_t, uint16_t&) override { return dos_error::kDriveNotReady; }
   int16_t Seek(int16_t, int32_t, SeekFrom, int32_t&) override { return dos_error::kDriveNotReady; }

@@ -141,12 +141,12 @@ void ShowStatistics() {
     console::PrintAt(1, 56, std::string(15, ' '));
     console::PrintAt(19, L + 7, "FIRST TIME =" + console::NumberText(Run.FirstTimeScore));
     console::PrintAt(20, L + 11, "REPLAY =" + console::NumberText(Run.TotalScore));
-    --Run.GamesPlayed;
+    talven::UncountHand();
     return;
   }
   if (!highlighted) console::PrintAt(19, L + 7, "LAST SCORE =" + console::NumberText(Run.TotalScore));
   Run.PreviousAverage = Run.AverageScore;
-  Run.ScoreSum += static_cast<float>(Run.TotalScore);
+  if (Run.HandCounted) Run.ScoreSum += static_cast<float>(Run.TotalScore);  // the first 32,767 hands
   Run.AverageScore = Run.ScoreSum / static_cast<float>(Run.GamesPlayed);
   console::PrintAt(20, L + 4, "AVERAGE SCORE = ");
   console::PrintReal3_2(Run.AverageScore);

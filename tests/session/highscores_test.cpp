@@ -7,11 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
 #include "highscores/dosfile.h"
+#include "highscores/highscores.h"
 #include "highscores/record.h"
 #include "play.h"
 #include "session.h"
@@ -83,16 +86,17 @@ class HighScores : public Session {
     });
   }
 
-  // Run the session in a child process as the unprivileged user nobody (root
-  // ignores file permissions), with an optional file-size limit. The child
-  // writes its captures as golden texts into the folder.
-  void RunAsNobody(rlim_t sizeLimit = RLIM_INFINITY, mode_t folderMode = 0777) {
+  // Run the session in a child process, as the unprivileged user nobody
+  // (root ignores file permissions) or as root, with an optional file-size
+  // limit. The child writes its captures as golden texts and the lines of
+  // standard error beside the folder.
+  void RunInChild(bool asNobody, rlim_t sizeLimit = RLIM_INFINITY, mode_t folderMode = 0777) {
     ASSERT_EQ(chmod(dir_.c_str(), folderMode), 0);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-          setresuid(65534, 65534, 65534) != 0)
+      if (asNobody && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                       setresuid(65534, 65534, 65534) != 0))
         _exit(3);
       // Only the soft limit is lowered, so the child can lift it again to write
       // its captures.
@@ -104,12 +108,38 @@ class HighScores : public Session {
       for (const char* name : {"question", "error", "menu", "closing"})
         if (host.HasCapture(name))
           std::ofstream(std::string("/tmp/") + dir_.filename().string() + "." + name) << host.capture(name).Golden();
+      {
+        std::ofstream problems(std::string("/tmp/") + dir_.filename().string() + ".problems");
+        for (const std::string& line : host.disk().Problems()) problems << line << "\n";
+      }
       _exit(result.ended_by_program ? 0 : 1);
     }
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << "the child died";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the run did not end by itself";
+  }
+  void RunAsNobody(rlim_t sizeLimit = RLIM_INFINITY, mode_t folderMode = 0777) {
+    RunInChild(true, sizeLimit, folderMode);
+  }
+
+  // The lines of standard error of the last run: the child's if there was one.
+  std::vector<std::string> Problems() {
+    const std::string path = std::string("/tmp/") + dir_.filename().string() + ".problems";
+    if (!std::filesystem::exists(path)) return host.disk().Problems();
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::filesystem::remove(path);
+    return lines;
+  }
+
+  // The files in the folder: no temporary file is ever left behind.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   std::string ChildCapture(const char* name) {
@@ -300,6 +330,8 @@ TEST_F(HighScores, FilesOfTheWrongSize) {
     const Bytes file = ReadFile(kFile);
     if (!c.usable) {
       ExpectErrorWindow(host.capture("after"));
+      EXPECT_EQ(Problems(), (std::vector<std::string>{"TALVEN.HGH: " + std::to_string(c.size) +
+                                                      " bytes long where a table has 150: move it away to start a new table"}));
       EXPECT_EQ(file, content) << "the file is never written";
       EXPECT_FALSE(talven::Run.HighScoreFileInUse);
       ExpectTexts(host.capture("menu"), {{4, 15, "TODAY'S TOP SCORES", kNormal}});
@@ -357,6 +389,7 @@ TEST_F(HighScores, ASecondCopyHoldingTheFileGetsTheErrorAndLosesNothing) {
   ExpectErrorWindow(host.capture("after"));
   ExpectTexts(host.capture("menu"), {{24, 6, "Hit H for HIDDEN mode", kNormal}});
   EXPECT_EQ(ReadFile(kFile), before);
+  EXPECT_EQ(Problems(), (std::vector<std::string>{"TALVEN.HGH: in use by another copy of talven"}));
 }
 
 TEST_F(HighScores, AReadOnlyFileIsOfferedButGivesTheErrorWindow) {
@@ -381,6 +414,7 @@ TEST_F(HighScores, AReadOnlyFileIsOfferedButGivesTheErrorWindow) {
       ExpectTexts(host.capture("menu"), {{4, 15, "TODAY'S TOP SCORES", kNormal}});
     }
     EXPECT_EQ(ReadFile(kFile), before);
+    EXPECT_EQ(Problems(), (std::vector<std::string>{"TALVEN.HGH: access denied (read-only, or no permission)"}));
   }
 }
 
@@ -391,30 +425,80 @@ TEST_F(HighScores, AFolderWithoutWritePermissionGivesTheErrorWindow) {
   EXPECT_NE(ChildCapture("error").find("COULDN'T OPEN, READ FROM, OR WRITE TO THE"), std::string::npos);
   EXPECT_NE(ChildCapture("menu").find("Hit H for HIDDEN mode"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(kFile));
+  EXPECT_EQ(Problems(),
+            (std::vector<std::string>{"TALVEN.HGH: access denied (read-only, or no permission), no table was made"}));
 }
 
-TEST_F(HighScores, AFileSizeLimitThatStopsTheNewFileGivesTheErrorWindow) {
-  FirstHand(1);
-  host.Type("k").Type("y").Capture("error").Type(" ").Type("q");
-  RunAsNobody(100);  // room for 100 of the 150 bytes
-  EXPECT_NE(ChildCapture("error").find("COULDN'T OPEN, READ FROM, OR WRITE TO THE"), std::string::npos);
-  // The short file stays, and the next run reports it too (a short read).
-  ASSERT_TRUE(std::filesystem::exists(kFile));
-  EXPECT_LT(std::filesystem::file_size(kFile), 150u);
+// Under a file-size limit, or on a full disk, the new file is never short: it
+// gets its name only once it is whole. As root and as nobody.
+TEST_F(HighScores, AFileSizeLimitThatStopsTheNewFileLeavesNoFile) {
+  for (const bool asNobody : {false, true}) {
+    SCOPED_TRACE(asNobody ? "as nobody" : "as root");
+    NewHost();
+    FirstHand(1);
+    host.Type("k").Type("y").Capture("error").Type(" ").Type("q");
+    RunInChild(asNobody, 100);  // room for 100 of the 150 bytes
+    EXPECT_NE(ChildCapture("error").find("COULDN'T OPEN, READ FROM, OR WRITE TO THE"), std::string::npos);
+    EXPECT_EQ(Problems(), (std::vector<std::string>{"TALVEN.HGH: disk full, no table was made"}));
+    EXPECT_TRUE(Names().empty()) << "neither a short file nor a temporary one";
+  }
+  // The next run asks as on a first run, and makes the file.
   NewHost();
   FirstHand(1);
-  host.Type("k").Type("y").Capture("again").Type(" ").Type("q");
+  host.Type("k").Capture("question").Type("y").Type("abc\r").Type("q");
   Run();
-  ExpectErrorWindow(host.capture("again"));
+  ExpectTexts(host.capture("question"), {{10, 24, "DO YOU WANT TO RECORD HIGH SCORES IN", kNormal}});
+  EXPECT_EQ(Record(ReadFile(kFile), 1).initials, "abc");
 }
 
-TEST_F(HighScores, AFullDiskAtTheEndIsNotReportedAndTheGameEnds) {
-  ASSERT_EQ(symlink("/dev/full", kFile), 0);
-  FirstHand(1);
-  host.Type("k").Type("y").Type("abc\r").Type("q");
-  const auto result = Run();
-  EXPECT_TRUE(result.ended_by_program);
-  EXPECT_EQ(host.Screen().Text(5, 12, 33), "Thank you for playing.");
+// A save that cannot be made leaves the old table whole and says why, once.
+TEST_F(HighScores, AFailedSaveKeepsTheOldTableAndSaysWhy) {
+  for (const bool asNobody : {false, true}) {
+    SCOPED_TRACE(asNobody ? "as nobody" : "as root");
+    const Bytes before = Table({{"one", "01-01-2026", 1}});
+    WriteFile(kFile, before);
+    if (asNobody) {
+      ASSERT_EQ(chown(kFile, 65534, 65534), 0);
+    }
+    NewHost();
+    FirstHand(2);
+    host.Type("k").Type("y").Type("abc\r").Capture("menu").Type("q");
+    RunInChild(asNobody, 100);  // and the run ends by itself
+    EXPECT_NE(ChildCapture("menu").find("abc"), std::string::npos) << "the entry is shown as made";
+    EXPECT_EQ(ReadFile(kFile), before);
+    EXPECT_EQ(Problems(), (std::vector<std::string>{"TALVEN.HGH: disk full, the table was not saved"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{kFile}));
+  }
+}
+
+TEST_F(HighScores, TheEntryIsOnTheDiskAsSoonAsItsInitialsAreTyped) {
+  const Bytes before = Table({{"one", "01-01-2026", 1}}) ;
+  Bytes extra = before;
+  for (int i = 0; i < 30; ++i) extra.push_back(static_cast<uint8_t>(i));
+  WriteFile(kFile, extra);
+  ASSERT_EQ(chmod(kFile, 0640), 0);
+  Bytes atOnce;
+  int16_t elsewhere = -99;
+  FirstHand(2);
+  host.Type("k").Type("y").Type("abc\r").At([&] {
+    atOnce = ReadFile(kFile);
+    hosts::PosixDisk other;
+    int16_t handle = 0;
+    elsewhere = other.Open(kFile, 0x02, handle);
+  });
+  host.Type("q");
+  Run();
+  ASSERT_EQ(atOnce.size(), 180u);
+  EXPECT_EQ(Record(atOnce, 1).initials, "abc");
+  EXPECT_EQ(Record(atOnce, 2).initials, "one");
+  EXPECT_EQ(Bytes(atOnce.begin() + 150, atOnce.end()), Bytes(extra.begin() + 150, extra.end()));
+  EXPECT_EQ(elsewhere, 32) << "the new file is held as the old one was";
+  EXPECT_EQ(ReadFile(kFile), atOnce);
+  struct stat info {};
+  ASSERT_EQ(stat(kFile, &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(Names(), (std::vector<std::string>{kFile}));
+  EXPECT_TRUE(Problems().empty());
 }
 
 TEST_F(HighScores, EndingTheRunFromOutsideKeepsANewEntry) {
@@ -422,11 +506,216 @@ TEST_F(HighScores, EndingTheRunFromOutsideKeepsANewEntry) {
   host.Type("k").Type("y").Type("sig\r");  // the script ends at the menu, as a signal would
   const auto result = Run();
   EXPECT_FALSE(result.ended_by_program);
-  EXPECT_EQ(Record(ReadFile(kFile), 1).initials, "   ") << "written only at the end of the run";
+  EXPECT_EQ(Record(ReadFile(kFile), 1).initials, "sig") << "saved as soon as typed";
   talven::EndRunNow();
   EXPECT_EQ(Record(ReadFile(kFile), 1).initials, "sig");
   talven::EndRunNow();  // a second call writes nothing more and uses no closed handle
   EXPECT_EQ(Record(ReadFile(kFile), 1).initials, "sig");
+  EXPECT_TRUE(Problems().empty());
+}
+
+TEST_F(HighScores, ARunEndedWhileTheInitialsAreTypedKeepsTheLettersSoFar) {
+  FirstHand(1);
+  host.Type("k").Type("y").Type("si");  // the script ends in the middle of the initials
+  Run();
+  EXPECT_EQ(Record(ReadFile(kFile), 1).initials, "   ");
+  talven::EndRunNow();
+  EXPECT_EQ(Record(ReadFile(kFile), 1).initials, "si ");
+  EXPECT_EQ(Record(ReadFile(kFile), 1).date, kToday);
+}
+
+// Two copies in a folder without the file, both at the question: the one that
+// answers second finds the first one's file.
+TEST_F(HighScores, TheFileMadeByAnotherCopyMeanwhileIsReadNotEmptied) {
+  const Bytes theirs = Table({{"one", "01-01-2026", 300}});
+  hosts::PosixDisk other;  // the other copy
+  int16_t handle = -1;
+  const struct {
+    const char* what;
+    bool stillRunning;
+  } cases[] = {{"it has quit", false}, {"it still runs", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewHost();
+    FirstHand(1);
+    host.Type("k").Capture("question").At([&] {
+      std::string name;
+      ASSERT_EQ(other.CreateTemporary("", 0, handle, name), 0);
+      uint16_t moved = 0;
+      ASSERT_EQ(other.Write(handle, theirs.data(), 150, moved), 0);
+      ASSERT_EQ(other.Rename(name.c_str(), kFile), 0);
+      if (!c.stillRunning) other.Close(handle);
+    });
+    host.Type("y").Capture("after").Type(c.stillRunning ? " " : "two\r").Type("q");
+    Run();
+    if (c.stillRunning) other.Close(handle);
+    ExpectTexts(host.capture("question"), {{10, 24, "DO YOU WANT TO RECORD HIGH SCORES IN", kNormal}});
+    const Bytes file = ReadFile(kFile);
+    if (c.stillRunning) {
+      ExpectErrorWindow(host.capture("after"));
+      EXPECT_EQ(file, theirs);
+      EXPECT_EQ(Problems(), (std::vector<std::string>{"TALVEN.HGH: in use by another copy of talven"}));
+    } else {
+      ExpectTexts(host.capture("after"), {{8, 10, "one", kNormal}, {9, 10, "   ", kHigh}});
+      EXPECT_EQ(Record(file, 1).initials, "one");
+      EXPECT_EQ(Record(file, 2).initials, "two");
+      EXPECT_TRUE(Problems().empty());
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{kFile}));
+    std::filesystem::remove(kFile);
+  }
+}
+
+// What the table's name may stand for besides a file of the player's own: the
+// game neither shows it as a table nor writes to it, and says why.
+TEST_F(HighScores, OnlyARegularFileOfThePlayersOwnIsUsed) {
+  const Bytes program(300, 0x90);  // someone's program: its "scores" are negative
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    bool exists;
+    const char* problem;
+  } cases[] = {
+      {"a link to another file", [&] { WriteFile("program", program); ASSERT_EQ(symlink("program", kFile), 0); },
+       true, "TALVEN.HGH: a symbolic link, which the game does not follow"},
+      {"a dangling link", [&] { ASSERT_EQ(symlink("elsewhere", kFile), 0); }, false,
+       "TALVEN.HGH: a symbolic link, which the game does not follow"},
+      {"a folder", [&] { ASSERT_EQ(mkdir(kFile, 0777), 0); ASSERT_EQ(chmod(kFile, 0777), 0); }, true, "TALVEN.HGH: not a regular file"},
+      {"a pipe", [&] { ASSERT_EQ(mkfifo(kFile, 0666), 0); ASSERT_EQ(chmod(kFile, 0666), 0); }, true, "TALVEN.HGH: not a regular file"},
+      {"another user's file", [&] { WriteFile(kFile, BlankTable()); ASSERT_EQ(chown(kFile, 65534, 65534), 0); }, true,
+       "TALVEN.HGH: owned by another user"},
+  };
+  for (const bool asNobody : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (asNobody ? ", as nobody" : ", as root"));
+      if (asNobody && std::string(c.what) == "another user's file") continue;  // nobody's own
+      c.make();
+      NewHost();
+      FirstHand(1);
+      host.Type("k").Capture("question").Type("y").Capture("error").Type(" ").Type("q");
+      RunInChild(asNobody);
+      const std::string question = ChildCapture("question");
+      EXPECT_NE(question.find(c.exists ? "DO YOU WANT TO ADD TODAY'S SCORES TO" : "DO YOU WANT TO RECORD HIGH SCORES IN"),
+                std::string::npos);
+      EXPECT_NE(ChildCapture("error").find("COULDN'T OPEN, READ FROM, OR WRITE TO THE"), std::string::npos);
+      EXPECT_EQ(Problems(), (std::vector<std::string>{c.problem}));
+      if (std::filesystem::exists("program")) {
+        EXPECT_EQ(ReadFile("program"), program);
+      }
+      EXPECT_FALSE(std::filesystem::exists("elsewhere"));
+      std::filesystem::remove_all(kFile);
+      std::filesystem::remove("program");
+      EXPECT_TRUE(Names().empty());
+    }
+  }
+  // Root's file, open to everyone, is not nobody's to write either.
+  WriteFile(kFile, BlankTable());
+  ASSERT_EQ(chmod(kFile, 0666), 0);
+  NewHost();
+  FirstHand(1);
+  host.Type("k").Type("y").Capture("error").Type(" ").Type("q");
+  RunAsNobody();
+  EXPECT_NE(ChildCapture("error").find("COULDN'T OPEN, READ FROM, OR WRITE TO THE"), std::string::npos);
+  EXPECT_EQ(Problems(), (std::vector<std::string>{"TALVEN.HGH: owned by another user"}));
+  EXPECT_EQ(ReadFile(kFile), BlankTable());
+}
+
+TEST_F(HighScores, TheFileDeletedOrReplacedWhileTheGameRuns) {
+  const Bytes replacement = Table({{"new", "02-02-2026", 999}});
+  const struct {
+    const char* what;
+    std::function<void()> meanwhile;
+    bool saved;
+  } cases[] = {
+      {"deleted", [] { std::filesystem::remove(kFile); }, true},
+      {"replaced", [&] { WriteFile("other", replacement); std::filesystem::rename("other", kFile); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(kFile, Table({{"one", "01-01-2026", 1}}));
+    NewHost();
+    FirstHand(2);
+    host.Type("k").Type("y").At(c.meanwhile).Type("abc\r").Type("q");
+    Run();
+    const Bytes file = ReadFile(kFile);
+    if (c.saved) {
+      EXPECT_EQ(Record(file, 1).initials, "abc");
+      EXPECT_EQ(Record(file, 2).initials, "one");
+      EXPECT_TRUE(Problems().empty());
+    } else {
+      EXPECT_EQ(file, replacement) << "left alone";
+      EXPECT_EQ(Problems(), (std::vector<std::string>{
+                                "TALVEN.HGH: replaced by another file while the game ran, the table was not saved"}));
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{kFile}));
+  }
+}
+
+// The counters stop at 32,767, the statistics with them, and the question is
+// asked once a run whatever they show.
+TEST_F(HighScores, CountersStopAt32767AndTheQuestionComesOnce) {
+  struct Seen {
+    int16_t played, restarted;
+    float average;
+  };
+  std::vector<Seen> seen;
+  const auto note = [&] { seen.push_back({talven::Run.GamesPlayed, talven::Run.GamesRestarted, talven::Run.AverageScore}); };
+  const auto hand = [&] { TypePlacement(host, FindPlacement([](int s) { return s >= 0; })); };
+  FirstHand(1);
+  host.Type("k").Type("n").At([&] {
+    talven::Run.GamesPlayed = 32766;
+    talven::Run.GamesRestarted = 32767;
+    talven::Run.ScoreSum = 32766.0f * 10.0f;
+    note();
+    host.Type(" ").At([&] {
+      hand();
+      host.Type("k").Capture("statistics").At(note).Type(" ").At([&] {
+        hand();
+        host.Type("k").At(note).Type(" ").Type("x").At(note).At([&] {
+          // As if the counter had gone round to 0: the hand that follows ends at 1.
+          talven::Run.GamesPlayed = 0;
+          hand();
+          host.Type("k").Capture("second question?").Type("y").Capture("after").At(note).Type("q");
+        });
+      });
+    });
+  });
+  Run();
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_EQ(seen[1].played, 32767);
+  EXPECT_EQ(seen[2].played, 32767) << "stops";
+  EXPECT_EQ(seen[2].average, seen[1].average) << "a hand not counted does not move the average";
+  EXPECT_EQ(seen[3].played, 32767) << "a restart at the limit takes nothing back";
+  EXPECT_EQ(seen[3].restarted, 32767);
+  EXPECT_EQ(seen[4].played, 1);
+  ExpectTexts(host.capture("statistics"), {{21, 14, "GAMES PLAYED  =  32767", kNormal}, {22, 14, "GAMES RESTARTED =  32767", kNormal}});
+  EXPECT_EQ(host.capture("second question?").Text().find("HIT Y OR N"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(kFile));
+}
+
+TEST(FileProblem, SaysWhyInWords) {
+  const struct {
+    int16_t err;
+    const char* text;
+  } cases[] = {
+      {2, "not found"},
+      {3, "the folder is not there"},
+      {4, "too many open files"},
+      {5, "access denied (read-only, or no permission)"},
+      {6, "invalid handle"},
+      {21, "the disk is not ready"},
+      {31, "input/output error"},
+      {32, "in use by another copy of talven"},
+      {39, "disk full"},
+      {80, "a file of that name is there already"},
+      {100, "a symbolic link, which the game does not follow"},
+      {101, "not a regular file"},
+      {102, "owned by another user"},
+      {103, "replaced by another file while the game ran"},
+      {12, "error 12"},
+      {-1, "error -1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(highscores::FileProblem(c.err), c.text) << c.err;
 }
 
 }  // namespace

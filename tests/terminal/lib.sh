@@ -40,8 +40,12 @@ type_line() {
   T send-keys Enter
 }
 
-screen() { T capture-pane -p; }
-screen_sgr() { T capture-pane -p -e; }
+# PANE, when set, is the tmux target the helpers read and type to (a second
+# window, say); by default the session's current pane.
+PANE=
+keys() { T send-keys ${PANE:+-t "$PANE"} "$@"; }
+screen() { T capture-pane -p ${PANE:+-t "$PANE"}; }
+screen_sgr() { T capture-pane -p -e ${PANE:+-t "$PANE"}; }
 row() { screen | sed -n "${1}p"; }  # 1-based
 
 fail() {
@@ -138,4 +142,72 @@ sgr_colours() {
       i=$((i + 1))
     done
   done
+}
+
+# --- The game -------------------------------------------------------------
+
+# run_game [command prefix...]: the game in the pane's current folder (the
+# prefix runs it, such as setpriv or prlimit), with the terminal's modes saved
+# before and after in $WORK, its pid in $WORK/pid and the exit status shown;
+# up to the title screen.
+run_game() {
+  keys -l -- "clear; stty -g > $WORK/before; env sh -c 'echo \$\$ > $WORK/pid; exec $* $TALVEN'; echo \"rc=\$?\"; stty -g > $WORK/after"
+  keys Enter
+  wait_for 'SPACE BAR to skip the rules'
+}
+
+# play_hand: from a board waiting for its first box number, the 25 cards in
+# order, through the score sheet.
+play_hand() {
+  wait_for 'ENTER A GRID NUMBER'
+  local k
+  for k in $(seq 1 24); do keys "$k" Enter; done
+  wait_for 'LAST CARD'
+  keys Space
+  wait_for 'TOTAL SCORE'
+  keys k
+}
+
+# first_hand ANSWER: from the title screen, a hand and the file question
+# answered with ANSWER.
+first_hand() {
+  keys Space
+  play_hand
+  wait_for 'ADD TODAY.S SCORES TO|RECORD HIGH SCORES IN'
+  keys "$1"
+}
+
+# to_initials: hands until one enters the all-time table (a hand of the
+# cards in order scores 0 about once in 3,000): at its initials prompt.
+to_initials() {
+  local tries
+  for tries in 1 2 3 4 5; do
+    wait_for 'ENTER YOUR INITIALS|Hit H for HIDDEN mode|Hit R to replay'
+    screen | grep -q 'ENTER YOUR INITIALS' && return 0
+    keys n
+    play_hand
+  done
+  fail "no hand entered the table"
+}
+
+# table FILE: the file's 150 bytes as ten lines "initials|date|score".
+table() {
+  /usr/bin/python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+for k in range(10):
+    r = data[15 * k:15 * k + 15]
+    print(r[:3].decode('latin-1') + '|' + r[3:13].decode('latin-1') + '|' + str(struct.unpack('<h', r[13:15])[0]))
+PY
+}
+
+# first_entry FILE: the line of the table's first entry.
+first_entry() { table "$1" | sed -n 1p; }
+
+# blank_table FILE [SCORE]: ten blank entries with SCORE (default 0).
+blank_table() {
+  /usr/bin/python3 - "$1" "${2:-0}" <<'PY'
+import struct, sys
+open(sys.argv[1], 'wb').write((b' ' * 13 + struct.pack('<h', int(sys.argv[2]))) * 10)
+PY
 }

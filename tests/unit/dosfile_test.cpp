@@ -557,18 +557,6 @@ TEST_F(DosFile, FileInUseIsNeitherEmptiedNorOpenedElsewhere) {
   EXPECT_EQ(fs::file_size("f"), 0u);
 }
 
-TEST_F(DosFile, FullDiskGivesAnErrorNumber) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  const int16_t handle = Open("/dev/full", 1, 4);
-  std::array<uint8_t, 10> buffer{};
-  uint16_t done = 0;
-  int16_t err = 0;
-  FileWrite(handle, buffer, 10, done, err);
-  EXPECT_EQ(err, 39);
-  EXPECT_EQ(done, 10);
-  FileClose(handle);
-}
-
 TEST_F(DosFile, FileSizeLimitGivesAnErrorAndTheProcessLives) {
   auto writeBeyondTheLimit = [](bool throughTheLibrary) {
     return [throughTheLibrary] {
@@ -604,23 +592,45 @@ TEST_F(DosFile, FileSizeLimitGivesAnErrorAndTheProcessLives) {
   EXPECT_EQ(fs::file_size("big"), 100u);
 }
 
-TEST_F(DosFile, BrokenPipeGivesAnErrorAndTheProcessLives) {
-  ASSERT_EQ(mkfifo("pipe", 0600), 0);
-  const auto values = InChild(false, [] {
-    signal(SIGPIPE, SIG_DFL);
-    int16_t reader = -99;
-    int16_t writer = -99;
-    int16_t err = -99;
-    FileOpen("pipe", 0, 4, reader, err);
-    FileOpen("pipe", 1, 4, writer, err);
-    FileClose(reader);
-    std::array<uint8_t, 10> buffer{};
-    uint16_t done = 0;
-    FileWrite(writer, buffer, 10, done, err);
-    return std::vector<int32_t>{done, err, Disposition(SIGPIPE) == reinterpret_cast<void*>(SIG_DFL)};
-  });
-  ASSERT_TRUE(values.has_value());
-  EXPECT_EQ(*values, (std::vector<int32_t>{10, 31, 1}));
+// Only a regular file is ever written: not a device, a pipe or a folder, and
+// not through a symbolic link; reading them is what it always was.
+TEST_F(DosFile, OnlyRegularFilesOpenForWriting) {
+  WriteFile("target", Pattern(20));
+  ASSERT_EQ(symlink("target", "link"), 0);
+  ASSERT_EQ(symlink("nowhere", "dangling"), 0);
+  ASSERT_EQ(mkfifo("pipe", 0666), 0);
+  ASSERT_EQ(mkdir("folder", 0777), 0);
+  const struct {
+    const char* name;
+    int16_t err;  // opened for writing, and created over
+  } cases[] = {{"link", 100}, {"dangling", 100}, {"pipe", 101}, {"folder", 101}, {"/dev/full", 101}, {"/dev/null", 101}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const int16_t access : {int16_t{1}, int16_t{2}}) {
+      int16_t handle = 777;
+      int16_t err = 0;
+      FileOpen(c.name, access, 4, handle, err);
+      EXPECT_EQ(err, c.err);
+      EXPECT_EQ(handle, 777);
+    }
+    int16_t handle = 777;
+    int16_t err = 0;
+    FileCreate(c.name, 0, handle, err);
+    EXPECT_EQ(err, c.err);
+  }
+  // A reader of the pipe makes no difference.
+  int16_t reader = 0, err = 0;
+  FileOpen("pipe", 0, 4, reader, err);
+  ASSERT_EQ(err, 0);
+  int16_t writer = 777;
+  FileOpen("pipe", 1, 4, writer, err);
+  EXPECT_EQ(err, 101);
+  FileClose(reader);
+  EXPECT_EQ(ReadWholeFile("target"), Pattern(20));
+  EXPECT_FALSE(fs::exists("nowhere")) << "a dangling link made a file";
+  EXPECT_EQ(FileExists("link"), -1) << "read through the link";
+  const int16_t handle = Open("link", 0, 4);
+  FileClose(handle);
 }
 
 TEST_F(DosFile, FifoNeverWaits) {
@@ -641,7 +651,7 @@ TEST_F(DosFile, FifoNeverWaits) {
     return out;
   });
   ASSERT_TRUE(values.has_value());
-  EXPECT_EQ(*values, (std::vector<int32_t>{-1, 31, 777, 0, 0, -1}));
+  EXPECT_EQ(*values, (std::vector<int32_t>{-1, 101, 777, 0, 0, -1}));
 }
 
 void CallersHandler(int) {}
@@ -662,6 +672,7 @@ TEST_F(DosFile, CallersSignalHandlersAreBackAfterEveryOperation) {
   int16_t handle = -99;
   int16_t other = -99;
   int32_t value = 0;
+  std::string temporary;
   const std::vector<std::pair<const char*, std::function<void()>>> operations = {
       {"exists", [] { FileExists("f"); }},
       {"exists missing", [] { FileExists("missing"); }},
@@ -686,7 +697,16 @@ TEST_F(DosFile, CallersSignalHandlersAreBackAfterEveryOperation) {
       {"close bad", [&] { FileClose(-1); }},
       {"create", [&] { FileCreate("g", 0, handle, err); }},
       {"create missing", [&] { FileCreate("nodir/g", 0, other, err); }},
+      {"commit", [&] { FileCommit(handle, err); }},
+      {"rename", [&] { FileRename("g", "h", err); }},
+      {"rename onto", [&] { FileRename("f", "h", err); }},
+      {"temporary", [&] { FileCreateTemporary("", 0, other, temporary, err); }},
+      {"replace", [&] { FileReplace(handle, temporary, err); }},
+      {"replace bad", [&] { FileReplace(-1, "f", err); }},
+      {"close temporary", [&] { FileClose(other); }},
       {"close created", [&] { FileClose(handle); }},
+      {"delete", [&] { FileDelete("h", err); }},
+      {"delete missing", [&] { FileDelete("h", err); }},
   };
   for (const auto& [name, operation] : operations) {
     operation();
@@ -727,6 +747,264 @@ TEST_F(DosFile, TheDiskTellsWhenAWrittenFileIsClosed) {
   EXPECT_EQ(closed, (std::vector<std::string>{"old", "new"}));
   EXPECT_EQ(disk.Close(handle), 6) << "a handle closes once";
   EXPECT_EQ(closed.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+struct stat StatOf(const char* name) {
+  struct stat info {};
+  lstat(name, &info);
+  return info;
+}
+
+// Names in the folder, sorted.
+std::vector<std::string> Names() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Another copy of the program: an open of its own, in its own process.
+int32_t OpenElsewhere(const char* name, int16_t access, int16_t sharing) {
+  const auto values = InChild(false, [=] {
+    int16_t handle = 0, err = 0;
+    FileOpen(name, access, sharing, handle, err);
+    return std::vector<int32_t>{err};
+  });
+  return values ? (*values)[0] : -999;
+}
+
+TEST_F(DosFile, TemporaryFilesHaveNamesOfTheirOwnAndAreLocked) {
+  ASSERT_EQ(mkdir("sub", 0777), 0);
+  std::vector<std::string> names;
+  std::vector<int16_t> handles;
+  const struct {
+    const char* folder;
+    const char* prefix;
+  } folders[] = {{"", ""}, {"sub", "sub/"}, {"sub/", "sub/"}, {"./", "./"}};
+  for (const auto& [folder, prefix] : folders) {
+    SCOPED_TRACE(folder);
+    int16_t handle = 777, err = -99;
+    std::string name;
+    FileCreateTemporary(folder, 0, handle, name, err);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(name.substr(0, name.size() - 12), prefix);  // then 8 hex digits and ".TMP"
+    EXPECT_EQ(name.substr(name.size() - 4), ".TMP");
+    EXPECT_TRUE(fs::is_regular_file(name));
+    EXPECT_EQ(OpenElsewhere(name.c_str(), 2, 4), 0) << "deny none";
+    EXPECT_EQ(OpenElsewhere(name.c_str(), 2, 0), 32) << "locked from the start";
+    names.push_back(name);
+    handles.push_back(handle);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+  for (const int16_t handle : handles) FileClose(handle);
+
+  int16_t handle = 777, err = -99;
+  std::string name = "unchanged";
+  FileCreateTemporary("nodir", 0, handle, name, err);
+  EXPECT_EQ(err, 3);
+  EXPECT_EQ(handle, 777);
+  EXPECT_EQ(name, "unchanged");
+  const auto values = InChild(true, [] {  // the folder is root's
+    int16_t h = 777, e = -99;
+    std::string n;
+    FileCreateTemporary("", 0, h, n, e);
+    return std::vector<int32_t>{e, h};
+  });
+  ASSERT_TRUE(values.has_value());
+  EXPECT_EQ(*values, (std::vector<int32_t>{5, 777}));
+}
+
+TEST_F(DosFile, RenameNeverReplaces) {
+  WriteFile("a", Pattern(10));
+  WriteFile("b", Pattern(20));
+  int16_t err = -99;
+  FileRename("a", "b", err);
+  EXPECT_EQ(err, 80);
+  EXPECT_EQ(ReadWholeFile("a"), Pattern(10));
+  EXPECT_EQ(ReadWholeFile("b"), Pattern(20));
+  FileRename("a", "c", err);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"b", "c"}));
+  EXPECT_EQ(ReadWholeFile("c"), Pattern(10));
+  ASSERT_EQ(symlink("nowhere", "dangling"), 0);
+  FileRename("c", "dangling", err);
+  EXPECT_EQ(err, 80) << "a link is a name too";
+  FileRename("missing", "d", err);
+  EXPECT_EQ(err, 2);
+  FileRename("c", "nodir/d", err);
+  EXPECT_EQ(err, 3);
+  FileRename("", "d", err);
+  EXPECT_EQ(err, 3);
+  FileRename("c", "", err);
+  EXPECT_EQ(err, 3);
+  FileRename("c", std::string(100, 'x'), err);
+  EXPECT_EQ(err, 0);
+  EXPECT_TRUE(fs::exists(std::string(79, 'x')));
+}
+
+TEST_F(DosFile, ReplacePutsTheNewFileInTheHeldOnesPlace) {
+  WriteFile("TABLE", Pattern(30));
+  ASSERT_EQ(chmod("TABLE", 0640), 0);
+  const int16_t held = Open("TABLE", 2, 0);
+  int16_t fresh = 0, err = -99;
+  std::string name;
+  FileCreateTemporary("", 0, fresh, name, err);
+  ASSERT_EQ(err, 0);
+  const std::vector<uint8_t> data = Pattern(150);
+  uint16_t done = 0;
+  FileWrite(fresh, data, 150, done, err);
+  FileCommit(fresh, err);
+  EXPECT_EQ(err, 0);
+  FileReplace(held, name, err);
+  ASSERT_EQ(err, 0);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"TABLE"}));
+  EXPECT_EQ(ReadWholeFile("TABLE"), data);
+  EXPECT_EQ(StatOf("TABLE").st_mode & 0777, 0640u) << "the permissions go over";
+  // The held handle still reads the old file; the lock is on the new one
+  // before the old one is let go.
+  std::array<uint8_t, 30> old{};
+  FileSeek(held, 1);
+  FileRead(held, old, 30, done, err);
+  EXPECT_EQ(std::vector<uint8_t>(old.begin(), old.end()), Pattern(30));
+  FileClose(held);
+  EXPECT_EQ(OpenElsewhere("TABLE", 2, 0), 32);
+  FileClose(fresh);
+  EXPECT_EQ(OpenElsewhere("TABLE", 2, 0), 0);
+}
+
+TEST_F(DosFile, ReplaceGivesADeletedNameAgainAndLeavesAnotherFileAlone) {
+  const struct {
+    const char* what;
+    std::function<void()> meanwhile;
+    int16_t err;
+    std::vector<uint8_t> after;
+  } cases[] = {
+      {"deleted", [] { fs::remove("TABLE"); }, 0, Pattern(150)},
+      {"replaced", [] { WriteFile("other", Pattern(7)); fs::rename("other", "TABLE"); }, 103, Pattern(7)},
+      {"a link now", [] { fs::remove("TABLE"); ASSERT_EQ(symlink("elsewhere", "TABLE"), 0); }, 103, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("TABLE", Pattern(30));
+    const int16_t held = Open("TABLE", 2, 0);
+    c.meanwhile();
+    int16_t fresh = 0, err = -99;
+    std::string name;
+    FileCreateTemporary("", 0, fresh, name, err);
+    uint16_t done = 0;
+    FileWrite(fresh, Pattern(150), 150, done, err);
+    FileReplace(held, name, err);
+    EXPECT_EQ(err, c.err);
+    EXPECT_EQ(ReadWholeFile("TABLE"), c.after);
+    EXPECT_FALSE(fs::exists("elsewhere"));
+    FileClose(fresh);
+    FileClose(held);
+    if (err != 0) FileDelete(name, err);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"TABLE"}));
+    fs::remove("TABLE");
+  }
+}
+
+TEST_F(DosFile, DeleteAndCommit) {
+  WriteFile("f", Pattern(10));
+  int16_t err = -99;
+  const int16_t handle = Open("f", 2, 0);
+  FileCommit(handle, err);
+  EXPECT_EQ(err, 0);
+  FileClose(handle);
+  FileCommit(handle, err);
+  EXPECT_EQ(err, 6);
+  FileDelete("f", err);
+  EXPECT_EQ(err, 0);
+  EXPECT_FALSE(fs::exists("f"));
+  FileDelete("f", err);
+  EXPECT_EQ(err, 2);
+  FileDelete("", err);
+  EXPECT_EQ(err, 3);
+}
+
+// Root may write anyone's file, but the game writes only the player's own.
+TEST_F(DosFile, AnotherUsersFileDoesNotOpenForWriting) {
+  ASSERT_EQ(chmod(".", 0777), 0);
+  for (const bool asNobody : {false, true}) {
+    SCOPED_TRACE(asNobody ? "nobody, root's file" : "root, nobody's file");
+    WriteFile("f", Pattern(20));
+    ASSERT_EQ(chmod("f", 0666), 0);
+    if (!asNobody) {
+      ASSERT_EQ(chown("f", kNobody, kNoGroup), 0);
+    }
+    const auto values = InChild(asNobody, [] {
+      int16_t handle = 777, err = 0;
+      std::vector<int32_t> out;
+      FileOpen("f", 2, 0, handle, err);
+      out.insert(out.end(), {err, handle});
+      FileCreate("f", 0, handle, err);
+      out.push_back(err);
+      FileOpen("f", 0, 0, handle, err);
+      out.push_back(err);
+      return out;
+    });
+    ASSERT_TRUE(values.has_value());
+    EXPECT_EQ(*values, (std::vector<int32_t>{102, 777, 102, 0}));
+    EXPECT_EQ(ReadWholeFile("f"), Pattern(20));
+    fs::remove("f");
+  }
+}
+
+// Handle 2 is the standard error device: lines for the host to show later.
+TEST_F(DosFile, TheStandardErrorDeviceKeepsLines) {
+  hosts::PosixDisk disk;
+  uint16_t moved = 0;
+  for (const std::string_view text : {"one\r\n", "two", " halves\r\n", "one\r\n", "\r\n", "three\n"})
+    ASSERT_EQ(disk.Write(2, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint16_t>(text.size()), moved), 0);
+  EXPECT_EQ(moved, 6);
+  EXPECT_EQ(disk.Problems(), (std::vector<std::string>{"one", "two halves", "three"}));
+  uint8_t byte = 0;
+  EXPECT_EQ(disk.Read(2, &byte, 1, moved), 6) << "it only takes writes";
+}
+
+// A process started without its standard streams: a file never takes their
+// numbers, so the game's messages never land in its table.
+TEST_F(DosFile, FilesNeverTakeTheStandardStreamsNumbers) {
+  WriteFile("f", Pattern(10));
+  const auto values = InChild(false, [] {
+    close(0);
+    close(2);
+    hosts::PosixDisk disk;
+    int16_t handle = 0;
+    std::vector<int32_t> out{disk.Open("f", 0x02, handle), handle};
+    uint16_t moved = 0;
+    disk.Write(2, reinterpret_cast<const uint8_t*>("message\n"), 8, moved);
+    disk.Close(handle);
+    return out;
+  });
+  ASSERT_TRUE(values.has_value());
+  EXPECT_EQ((*values)[0], 0);
+  EXPECT_GT((*values)[1], 2);
+  EXPECT_EQ(ReadWholeFile("f"), Pattern(10));
+}
+
+TEST_F(DosFile, RenamesReplacementsAndDeletionsAreToldAtOnce) {
+  std::vector<std::string> changed;
+  hosts::PosixDisk disk([&](const std::string& name) { changed.push_back(name); });
+  WriteFile("TABLE", Pattern(30));
+  int16_t held = 0, fresh = 0;
+  std::string name;
+  ASSERT_EQ(disk.Open("TABLE", 0x02, held), 0);
+  ASSERT_EQ(disk.CreateTemporary("", 0, fresh, name), 0);
+  ASSERT_EQ(disk.Replace(held, name.c_str()), 0);
+  EXPECT_EQ(changed, (std::vector<std::string>{"TABLE"}));
+  ASSERT_EQ(disk.Close(fresh), 0);
+  ASSERT_EQ(disk.Close(held), 0);
+  EXPECT_EQ(changed, (std::vector<std::string>{"TABLE"})) << "nothing written since";
+  ASSERT_EQ(disk.Rename("TABLE", "OTHER"), 0);
+  ASSERT_EQ(disk.Delete("OTHER"), 0);
+  EXPECT_EQ(changed, (std::vector<std::string>{"TABLE", "OTHER", "OTHER"}));
 }
 
 }  // namespace

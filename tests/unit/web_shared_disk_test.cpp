@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -218,6 +219,51 @@ TEST_F(WebSharedDisk, ReadingAloneStoresNothing) {
   ASSERT_EQ(first_->Close(handle), 0);
   EXPECT_EQ(browser_.log, (std::vector<std::string>{"first lock TALVEN.HGH", "first load",
                                                     "first unlock TALVEN.HGH"}));
+}
+
+// The table made and saved as the game does, through a temporary file: the
+// name is locked from the moment it exists to the moment the run lets it go,
+// and no temporary file ever reaches the storage.
+TEST_F(WebSharedDisk, ASaveThroughATemporaryFileKeepsTheLockAndTheStorageWhole) {
+  const auto save = [](SharedDisk& d, const std::string& bytes, int16_t* held) {
+    int16_t fresh = 0;
+    std::string name;
+    uint16_t moved = 0;
+    EXPECT_EQ(d.CreateTemporary("", 0, fresh, name), 0);
+    EXPECT_EQ(d.Write(fresh, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint16_t>(bytes.size()), moved), 0);
+    EXPECT_EQ(d.Commit(fresh), 0);
+    if (held == nullptr) {
+      EXPECT_EQ(d.Rename(name.c_str(), "TALVEN.HGH"), 0);
+    } else {
+      EXPECT_EQ(d.Replace(*held, name.c_str()), 0);
+      EXPECT_EQ(d.Close(*held), 0);
+    }
+    return fresh;
+  };
+  int16_t mine = first_->In([&](SharedDisk& d) { return save(d, "blank", nullptr); });
+  EXPECT_EQ(browser_.storage, (std::map<std::string, std::string>{{"TALVEN.HGH", "blank"}}));
+  int16_t theirs = 0;
+  EXPECT_EQ(second_->Open(0x02, theirs), e::kSharingViolation);
+  mine = first_->In([&](SharedDisk& d) { return save(d, "with a score", &mine); });
+  EXPECT_EQ(second_->Open(0x02, theirs), e::kSharingViolation) << "the lock went over with the name";
+  EXPECT_EQ(browser_.storage, (std::map<std::string, std::string>{{"TALVEN.HGH", "with a score"}}));
+  // A second tab making the file meanwhile is refused, and keeps nothing.
+  EXPECT_EQ(second_->In([&](SharedDisk& d) {
+    int16_t fresh = 0;
+    std::string name;
+    d.CreateTemporary("", 0, fresh, name);
+    const int16_t err = d.Rename(name.c_str(), "TALVEN.HGH");
+    d.Close(fresh);
+    d.Delete(name.c_str());
+    return err;
+  }), e::kSharingViolation);
+  EXPECT_EQ(std::count(browser_.log.begin(), browser_.log.end(), "second save"), 0) << "nothing of it was stored";
+  ASSERT_EQ(first_->Close(mine), 0);
+  EXPECT_TRUE(browser_.locks.empty());
+  ASSERT_EQ(second_->Open(0x02, theirs), 0);
+  EXPECT_EQ(second_->Read(theirs), "with a score");
+  EXPECT_EQ(second_->Close(theirs), 0);
+  EXPECT_EQ(browser_.storage, (std::map<std::string, std::string>{{"TALVEN.HGH", "with a score"}}));
 }
 
 TEST_F(WebSharedDisk, ClosingTheTabGivesItsLocksBack) {

@@ -61,6 +61,7 @@ class HeadlessHost final : public pc::Host {
   int key_waits() const { return key_waits_; }
   int presents() const { return presents_; }
   Snapshot Screen() const;  // page 0 now
+  const PosixDisk& disk() const { return disk_; }
 
   // --- pc::Host ---
   void Present() override { ++presents_; }

@@ -51,8 +51,28 @@ struct termios g_shell_termios;
 char g_reset_bytes[256];
 size_t g_reset_length = 0;
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal whose default action ends the process, but for SIGKILL and
+// SIGSTOP, which cannot be caught, and the faults below: each ends the run as
+// a quit would, the table saved. The real-time signals too (EndingSignals).
+constexpr int kEndingSignals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGVTALRM,
+    SIGPROF, SIGXCPU, SIGXFSZ,   SIGSYS,  SIGTRAP, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// A fault of the program's own: the terminal is put back and the process ends
+// by the signal. Sent from another process, they are ending signals too.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+std::vector<int> EndingSignals() {
+  std::vector<int> signals(std::begin(kEndingSignals), std::end(kEndingSignals));
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals.push_back(sig);
+  return signals;
+}
 
 void OnSignal(int sig) {
   const int saved_errno = errno;
@@ -71,13 +91,23 @@ void OnSignal(int sig) {
   errno = saved_errno;
 }
 
-// Runs with the default disposition already back (SA_RESETHAND), so the raise
-// at the end ends the process as the signal would have.
-void OnCrash(int sig) {
+// A fault: the terminal is put back with what a signal handler may do, the
+// default disposition restored, and the raise at the end ends the process as
+// the signal would have. The same signal sent by another process (kill) is no
+// fault: it ends the run like any ending signal.
+void OnCrash(int sig, siginfo_t* info, void*) {
+  if (info != nullptr && (info->si_code == SI_USER || info->si_code == SI_QUEUE) && info->si_pid != getpid()) {
+    OnSignal(sig);
+    return;
+  }
   if (g_crash_restore_armed) {
     [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, g_reset_bytes, g_reset_length);
     tcsetattr(STDIN_FILENO, TCSANOW, &g_shell_termios);
   }
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(sig, &fallback, nullptr);
   raise(sig);
 }
 
@@ -120,6 +150,7 @@ class TerminalHost final : public pc::Host {
   void Sound(const pc::Tone& tone) override;
   pc::DateTime Now() override;
   pc::Dos* Disk() override { return &disk_; }
+  const PosixDisk& disk() const { return disk_; }
 
  private:
   void InstallSignals();
@@ -171,7 +202,7 @@ void TerminalHost::InstallSignals() {
   g_resized = 0;
   g_stop_requested = 0;
   g_continued = 0;
-  std::vector<int> ordinary(std::begin(kEndingSignals), std::end(kEndingSignals));
+  std::vector<int> ordinary = EndingSignals();
   ordinary.insert(ordinary.end(), {SIGWINCH, SIGTSTP, SIGCONT});
   for (int sig : ordinary) {
     struct sigaction action {}, previous{};
@@ -191,8 +222,8 @@ void TerminalHost::InstallSignals() {
     undo_.Push([previous_stack] { sigaltstack(&previous_stack, nullptr); });
   for (int sig : kCrashSignals) {
     struct sigaction action {}, previous{};
-    action.sa_handler = OnCrash;
-    action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
+    action.sa_sigaction = OnCrash;
+    action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     sigaction(sig, &action, &previous);
     undo_.Push([sig, previous] { sigaction(sig, &previous, nullptr); });
@@ -446,12 +477,14 @@ int RunInTerminal(const std::function<void()>& entry, const std::function<void()
   }
   host.Close();
   pc::machine().host = nullptr;
-  // The closing screen stays on the terminal, with what follows below it.
+  // The closing screen stays on the terminal, with what follows below it:
+  // first the problems the program had with its files, a line each.
   for (size_t done = 0; done < closing.size();) {
     const ssize_t n = write(STDOUT_FILENO, closing.data() + done, closing.size() - done);
     if (n <= 0 && errno != EINTR) break;
     if (n > 0) done += static_cast<size_t>(n);
   }
+  for (const std::string& line : host.disk().Problems()) std::fprintf(stderr, "%s\n", line.c_str());
   if (quit) speaker.Drain();
   speaker.Close();
   return status;

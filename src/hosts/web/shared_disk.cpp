@@ -1,5 +1,7 @@
 #include "hosts/web/shared_disk.h"
 
+#include <utility>
+
 namespace hosts::web {
 
 namespace {
@@ -41,12 +43,13 @@ int16_t SharedDisk::Begin(const char* name, int lock_mode, int* lock_id) {
   return 0;
 }
 
-int16_t SharedDisk::Opened(int16_t err, int16_t handle, int lock_id) {
+int16_t SharedDisk::Opened(int16_t err, int16_t handle, const std::string& name, int lock_id) {
   if (err != 0) {
     if (lock_id != 0) store_.Unlock(lock_id);
     return err;
   }
   locks_[handle] = lock_id;
+  names_[handle] = name;
   return 0;
 }
 
@@ -55,7 +58,7 @@ int16_t SharedDisk::Open(const char* name, uint8_t mode, int16_t& handle) {
   int lock_id = 0;
   if (const int16_t err = Begin(name, LockFor(mode), &lock_id); err != 0) return err;
   const int16_t err = disk_.Open(name, mode, handle);
-  return Opened(err, handle, lock_id);
+  return Opened(err, handle, name, lock_id);
 }
 
 int16_t SharedDisk::Create(const char* name, uint16_t attributes, int16_t& handle) {
@@ -65,7 +68,65 @@ int16_t SharedDisk::Create(const char* name, uint16_t attributes, int16_t& handl
     return err;
   }
   const int16_t err = disk_.Create(name, attributes, handle);
-  return Opened(err, handle, lock_id);
+  return Opened(err, handle, name, lock_id);
+}
+
+int16_t SharedDisk::CreateTemporary(const char* folder, uint16_t attributes, int16_t& handle,
+                                    std::string& name) {
+  int lock_id = 0;
+  Begin(folder, kNoLock, &lock_id);
+  const int16_t err = disk_.CreateTemporary(folder, attributes, handle, name);
+  if (err == 0) temporaries_.insert(name);
+  return Opened(err, handle, name, 0);
+}
+
+int16_t SharedDisk::Rename(const char* from, const char* to) {
+  const int lock_id = store_.Lock(to, true);
+  if (lock_id == 0) return pc::dos_error::kSharingViolation;
+  written_ = false;
+  const int16_t err = disk_.Rename(from, to);
+  if (err != 0) {
+    store_.Unlock(lock_id);
+    return err;
+  }
+  temporaries_.erase(from);
+  // The handle of the renamed file holds the new name from here.
+  int unused = lock_id;
+  for (auto& [handle, name] : names_) {
+    if (name != from) continue;
+    name = to;
+    std::swap(locks_[handle], unused);
+    break;
+  }
+  if (written_) store_.Save();
+  if (unused != 0) store_.Unlock(unused);
+  return 0;
+}
+
+int16_t SharedDisk::Replace(int16_t handle, const char* from) {
+  written_ = false;
+  const int16_t err = disk_.Replace(handle, from);
+  if (err != 0) return err;
+  temporaries_.erase(from);
+  // The file in the held one's place takes its lock and its name.
+  for (auto& [other, name] : names_) {
+    if (name != from) continue;
+    name = names_[handle];
+    std::swap(locks_[other], locks_[handle]);
+    break;
+  }
+  if (written_) store_.Save();
+  return 0;
+}
+
+int16_t SharedDisk::Commit(int16_t handle) { return disk_.Commit(handle); }
+
+int16_t SharedDisk::Delete(const char* name) {
+  written_ = false;
+  const int16_t err = disk_.Delete(name);
+  const bool stored = temporaries_.erase(name) == 0;
+  if (written_ && stored) store_.Save();
+  return err;
 }
 
 int16_t SharedDisk::Read(int16_t handle, uint8_t* buffer, uint16_t count, uint16_t& moved) {
@@ -87,6 +148,8 @@ int16_t SharedDisk::Close(int16_t handle) {
   if (it == locks_.end()) return err;
   const int lock_id = it->second;
   locks_.erase(it);
+  if (temporaries_.count(names_[handle]) != 0) written_ = false;  // not in the storage until it has a name
+  names_.erase(handle);
   // Stored before the lock is given back, so that the tab that takes it next
   // reads what was written.
   if (written_) store_.Save();

@@ -11,10 +11,21 @@
 // tells its player the file is in use and never writes over the first tab's
 // scores. Each lock is given back when its handle is closed, after the file
 // has been written to the storage.
+//
+// A save goes through a temporary file of a name no other tab knows, which
+// takes no lock and reaches the storage only when it gets the table's name
+// (closing or deleting one that never got it stores nothing):
+// Rename locks the new name for the renamed file's handle first (refused, 32,
+// when another tab holds it), and Replace hands the held file's lock to the
+// file that takes its place, so that no other tab can take it meanwhile. The
+// folder is written to the storage at once after each of them, and after a
+// deletion.
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "hosts/common/posix_disk.h"
 #include "pc/dos.h"
@@ -42,21 +53,32 @@ class SharedDisk final : public pc::Dos {
 
   int16_t Open(const char* name, uint8_t mode, int16_t& handle) override;
   int16_t Create(const char* name, uint16_t attributes, int16_t& handle) override;
+  int16_t CreateTemporary(const char* folder, uint16_t attributes, int16_t& handle,
+                          std::string& name) override;
+  int16_t Rename(const char* from, const char* to) override;
+  int16_t Replace(int16_t handle, const char* from) override;
+  int16_t Commit(int16_t handle) override;
+  int16_t Delete(const char* name) override;
   int16_t Read(int16_t handle, uint8_t* buffer, uint16_t count, uint16_t& moved) override;
   int16_t Write(int16_t handle, const uint8_t* buffer, uint16_t count, uint16_t& moved) override;
   int16_t Seek(int16_t handle, int32_t distance, pc::SeekFrom from, int32_t& position) override;
   int16_t Close(int16_t handle) override;
 
+  // What the program wrote to the standard error device (PosixDisk::Problems).
+  std::vector<std::string> Problems() const { return disk_.Problems(); }
+
  private:
   // Takes the lock (0 for none) and brings the folder up to date; a
   // sharing violation when the lock is refused.
   int16_t Begin(const char* name, int lock_mode, int* lock_id);
-  int16_t Opened(int16_t err, int16_t handle, int lock_id);
+  int16_t Opened(int16_t err, int16_t handle, const std::string& name, int lock_id);
 
   TabStore& store_;
   PosixDisk disk_;
   bool written_ = false;  // the disk closed a file that was written
   std::map<int16_t, int> locks_;  // open handles and their locks (0: none)
+  std::map<int16_t, std::string> names_;  // open handles and the names they were opened by
+  std::set<std::string> temporaries_;     // temporary files not yet given a name of their own
 };
 
 }  // namespace hosts::web

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The kill test: SIGKILL at random moments of runs of the real game that make
+# the all-time table (answering the question, saving after the initials, the
+# save at the end, or in the middle of a hand), TRIES of them (200 by default)
+# on PARALLEL terminals (8). After each, TALVEN.HGH must be the old table or
+# the new one, 150 valid bytes (or no file, when there was none). Prints the
+# outcomes by phase; the status is 1 if any try left a bad file.
+# Usage: kill_test.sh path/to/talven [TRIES] [PARALLEL]
+set -euo pipefail
+export TALVEN
+TALVEN=$(realpath "${1:?usage: kill_test.sh path/to/talven [tries] [parallel]}")
+tries=${2:-200}
+parallel=${3:-8}
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
+status=0
+seq 1 "$tries" | xargs -P "$parallel" -I{} bash "$(dirname "$0")/kill_try.sh" {} "$results" || status=1
+done=$(ls "$results" | grep -cv '\.bad$' || true)
+((done == tries)) || { echo "only $done of $tries tries reported" >&2; status=1; }
+echo "kill test: $tries tries"
+echo "phase     moment of the kill        file afterwards   tries  temporary files left"
+cat "$results"/[0-9]* | awk '{
+    moment = $2 ~ /seen/ ? ($2 ~ /unseen/ ? "after the key (no save)" : "in a save") : "0-40 ms after the key"
+    if ($1 == "hand") moment = "during the hand"
+    key = sprintf("%-9s %-25s %-16s", $1, moment, $3); n[key]++; t[key] += $4 }
+  END { for (k in n) printf "%s %6d  %d\n", k, n[k], t[k] }' | sort
+grep -q INVALID "$results"/[0-9]* && status=1
+exit $status
