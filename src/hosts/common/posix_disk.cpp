@@ -119,7 +119,8 @@ int RenameNoReplace(const char* from, const char* to) {
   if (errno != EINVAL && errno != ENOSYS) return -1;
 #endif
   if (link(from, to) == 0) return unlink(from) == 0 || errno == ENOENT ? 0 : -1;
-  if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP) return -1;
+  // A folder without second names (EMLINK is the browser's file system).
+  if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP && errno != EMLINK && errno != EXDEV) return -1;
   struct stat info {};
   if (lstat(to, &info) == 0) {
     errno = EEXIST;

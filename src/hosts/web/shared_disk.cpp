@@ -104,14 +104,22 @@ int16_t SharedDisk::Rename(const char* from, const char* to) {
 }
 
 int16_t SharedDisk::Replace(int16_t handle, const char* from) {
+  const auto held = names_.find(handle);
+  if (held == names_.end()) return pc::dos_error::kInvalidHandle;
+  const std::string name = held->second;
   written_ = false;
-  const int16_t err = disk_.Replace(handle, from);
-  if (err != 0) return err;
+  // The browser's file system keeps finding the old file under a name that a
+  // rename gave to another, and knows an open file only by its name: the held
+  // file's name is freed, then given to the new file. Nothing sees the folder
+  // between the two steps: the page runs on one thread, this tab holds the
+  // name's lock, and the storage is written after both.
+  if (const int16_t err = disk_.Delete(name.c_str()); err != 0) return err;
+  if (const int16_t err = disk_.Rename(from, name.c_str()); err != 0) return err;
   temporaries_.erase(from);
   // The file in the held one's place takes its lock and its name.
-  for (auto& [other, name] : names_) {
-    if (name != from) continue;
-    name = names_[handle];
+  for (auto& [other, other_name] : names_) {
+    if (other_name != from) continue;
+    other_name = name;
     std::swap(locks_[other], locks_[handle]);
     break;
   }

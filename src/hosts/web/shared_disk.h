@@ -16,8 +16,9 @@
 // takes no lock and reaches the storage only when it gets the table's name
 // (closing or deleting one that never got it stores nothing):
 // Rename locks the new name for the renamed file's handle first (refused, 32,
-// when another tab holds it), and Replace hands the held file's lock to the
-// file that takes its place, so that no other tab can take it meanwhile. The
+// when another tab holds it), and Replace (a deletion and a rename here, see
+// there) hands the held file's lock to the file that takes its place, so that
+// no other tab can take it meanwhile. The
 // folder is written to the storage at once after each of them, and after a
 // deletion.
 #pragma once
