@@ -2,8 +2,9 @@
 # `make serve` for the game in a browser.
 PREFIX ?= /usr/local
 # Tests in parallel: one a core, but at least four, since most of the real-binary
-# tests wait on a terminal, a window or a clock rather than compute.
-JOBS ?= $(shell n=$$(nproc); [ "$$n" -lt 4 ] && n=4; echo $$n)
+# tests wait on a terminal, a window or a clock rather than compute, and at most
+# eight, so that the sanitizer build's real-time tests keep their pace.
+JOBS ?= $(shell n=$$(nproc); [ "$$n" -lt 4 ] && n=4; [ "$$n" -gt 8 ] && n=8; echo $$n)
 
 .PHONY: play build test test-release test-asan test-headless test-web web serve bench fuzz soak stress install clean
 
