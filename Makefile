@@ -1,6 +1,9 @@
 # The two commands of the README: `make play` and `make test`; `make web` and
 # `make serve` for the game in a browser.
 PREFIX ?= /usr/local
+# Tests in parallel: one a core, but at least four, since most of the real-binary
+# tests wait on a terminal, a window or a clock rather than compute.
+JOBS ?= $(shell n=$$(nproc); [ "$$n" -lt 4 ] && n=4; echo $$n)
 
 .PHONY: play build test test-release test-asan test-headless test-web web serve bench fuzz soak stress install clean
 
@@ -14,18 +17,18 @@ build:
 test: test-release test-asan test-headless test-web
 
 test-release: build
-	ctest --preset release
+	ctest --preset release -j $(JOBS)
 
 test-asan:
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan
-	ctest --preset asan
+	ctest --preset asan -j $(JOBS)
 
 # Without any host library: the machine, the program and the headless tests alone.
 test-headless:
 	cmake --preset headless >/dev/null
 	cmake --build --preset headless
-	ctest --preset headless
+	ctest --preset headless -j $(JOBS)
 
 # The browser build and its test in headless chromium; skipped with one line
 # without emscripten or chromium.

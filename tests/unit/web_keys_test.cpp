@@ -42,6 +42,7 @@ constexpr Case kCases[] = {
     {"KeyQ", "@", kAltGr, 0x0340},         {"Semicolon", "\xC3\xB6", kNone, 0x0094},  // ö
     {"", "x", kNone, 0x2D78},              {"", "Enter", kNone, 0x1C0D},
     {"", "Backspace", kNone, 0x0E08},      {"", "Esc", kNone, 0x011B},
+    {"", "Right", kNone, 0x4DE0},
     // The browser's: reload, full screen, its tools, Ctrl and Meta shortcuts.
     {"F5", "F5", kNone, std::nullopt},     {"F11", "F11", kNone, std::nullopt},
     {"F12", "F12", kNone, std::nullopt},   {"KeyR", "r", kCtrl, std::nullopt},

@@ -15,7 +15,7 @@ struct NamedCode {
   std::string_view key;
   NamedKey named;
 };
-constexpr std::array<NamedCode, 47> kNamedCodes = {{
+constexpr std::array<NamedCode, 48> kNamedCodes = {{
     {"Enter", "Enter", NamedKey::kEnter},          {"Escape", "Escape", NamedKey::kEscape},
     {"Backspace", "Backspace", NamedKey::kBackspace}, {"Tab", "Tab", NamedKey::kTab},
     {"Space", "", NamedKey::kSpace},
@@ -37,7 +37,7 @@ constexpr std::array<NamedCode, 47> kNamedCodes = {{
     {"NumpadDivide", "", NamedKey::kPadDivide},
     // Keys some keyboards send by key value alone.
     {"", "Esc", NamedKey::kEscape}, {"", "Up", NamedKey::kUp}, {"", "Down", NamedKey::kDown},
-    {"", "Left", NamedKey::kLeft},
+    {"", "Left", NamedKey::kLeft}, {"", "Right", NamedKey::kRight},
 }};
 
 // The browser's own: reload, full screen, developer tools.
