@@ -55,27 +55,8 @@ fail() {
   exit 1
 }
 
-# wait_for REGEX [seconds]: until the pane shows a line matching REGEX.
-wait_for() {
-  local pattern=$1 limit=${2:-10}
-  local end=$((SECONDS + limit))
-  while ((SECONDS <= end)); do
-    if screen | grep -qE -- "$pattern"; then return 0; fi
-    sleep 0.05
-  done
-  fail "timed out waiting for /$pattern/"
-}
-
-# wait_gone REGEX [seconds]: until no line matches.
-wait_gone() {
-  local pattern=$1 limit=${2:-10}
-  local end=$((SECONDS + limit))
-  while ((SECONDS <= end)); do
-    if ! screen | grep -qE -- "$pattern"; then return 0; fi
-    sleep 0.05
-  done
-  fail "timed out waiting for /$pattern/ to go"
-}
+WAIT_LIMIT=10
+source "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
 
 # wait_settled [seconds]: until two captures of the pane (with its colours)
 # 100 ms apart are the same: drawing and animations have finished. A blinking

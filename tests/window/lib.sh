@@ -114,26 +114,8 @@ keep() {
   [[ -n ${TALVEN_PICTURE_DIR:-} ]] && shot_text --png="$TALVEN_PICTURE_DIR/$1.png" >/dev/null || true
 }
 
-# wait_for REGEX [seconds]: until the window shows a row matching REGEX.
-wait_for() {
-  local pattern=$1 limit=${2:-15}
-  local end=$((SECONDS + limit))
-  while ((SECONDS <= end)); do
-    if screen | grep -qE -- "$pattern"; then return 0; fi
-    sleep 0.05
-  done
-  fail "timed out waiting for /$pattern/"
-}
-
-wait_gone() {
-  local pattern=$1 limit=${2:-15}
-  local end=$((SECONDS + limit))
-  while ((SECONDS <= end)); do
-    if ! screen | grep -qE -- "$pattern"; then return 0; fi
-    sleep 0.05
-  done
-  fail "timed out waiting for /$pattern/ to go"
-}
+WAIT_LIMIT=15
+source "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
 
 # wait_settled: until three screenshots in a row are the same.
 wait_settled() {
