@@ -12,7 +12,7 @@ TEST(Blink, PhasesOnTheMachinesClock) {
   hosts::HeadlessHost host;
   pc::PowerOn(&host);
   const pc::Machine& m = pc::machine();
-  const uint64_t frame = m.scan_lines_per_frame;
+  const uint64_t frame = m.adapter.scan_lines_per_frame;
   const struct {
     uint64_t lines;
     bool blink_on, cursor_on;

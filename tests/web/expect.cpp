@@ -1,8 +1,10 @@
 // What the browser must show and sound: the headless host plays the same keys
 // and the shared rasterizer draws its screens, for the browser test to compare.
 //
-//   talven_web_expect FOLDER [--mono] [--now=2026-12-20T14:30:15.25] [--hold] STEP...
+//   talven_web_expect FOLDER [--mono|--font=cga] [--now=2026-12-20T14:30:15.25] [--hold] STEP...
 //
+// --mono and --font=cga choose the display adapter as the page's ?mono and
+// ?font=cga do.
 // --hold keeps TALVEN.HGH in the current folder locked, as another copy of
 // the game that holds it would.
 // A step is a key by its name in the key table ("Enter", "Space",
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "game/talven.h"
+#include "hosts/common/adapter_choice.h"
 #include "hosts/common/keymap.h"
 #include "hosts/common/raster.h"
 #include "hosts/headless/headless.h"
@@ -64,19 +67,21 @@ bool WritePictures(const std::string& folder, const hosts::Snapshot& s, hosts::L
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("usage: talven_web_expect FOLDER [--mono] [--now=DATE] [--hold] STEP...\n", stderr);
+    std::fputs("usage: talven_web_expect FOLDER [--mono|--font=cga] [--now=DATE] [--hold] STEP...\n", stderr);
     return 2;
   }
   const std::string folder = argv[1];
   hosts::HeadlessHost host;
-  uint8_t mode = pc::kModeColour80;
+  hosts::Options options;
   std::vector<std::string> pictures;
   for (int i = 2; i < argc; ++i) {
     const std::string_view step = argv[i];
     hosts::NamedKey named;
     pc::DateTime now;
     if (step == "--mono") {
-      mode = pc::kModeMono80;
+      options.mono = true;
+    } else if (step == "--font=cga") {
+      options.font = hosts::FontChoice::kCga;
     } else if (step == "--hold") {
       const int fd = open("TALVEN.HGH", O_RDWR | O_CREAT, 0666);
       if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -98,7 +103,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  const hosts::SessionResult result = hosts::RunSession(host, talven::Main, mode);
+  const pc::AdapterKind adapter = hosts::AdapterFor(options);
+  const hosts::SessionResult result = hosts::RunSession(host, talven::Main, adapter);
 
   for (size_t i = 0; i < pictures.size(); ++i) {
     hosts::Snapshot s;
@@ -111,7 +117,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "talven_web_expect: the run ended before picture %s\n", pictures[i].c_str());
       return 1;
     }
-    if (!WritePictures(folder, s, hosts::LookForMode(mode))) return 1;
+    if (!WritePictures(folder, s, adapter)) return 1;
   }
   std::ofstream tones(folder + "/tones.json");
   tones << "[\n";
