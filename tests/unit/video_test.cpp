@@ -370,6 +370,42 @@ TEST_F(Video, ReplaceScreenAttributeIsAlwaysSynchronised) {
   EXPECT_EQ(host.Screen().Attr(25, 80), 0x70);
 }
 
+// The monochrome adapter shows no snow: every screen routine moves its cells
+// as one block, fast 0 or not, and takes no time.
+TEST_F(Video, MonochromeMovesCellsAsOneBlock) {
+  const struct {
+    const char* name;
+    void (*call)(Cells store);
+    int row, column;  // a cell the call writes
+    uint8_t ch, attr;
+  } calls[] = {
+      {"ScreenPrint", [](Cells) { screen::ScreenPrint("mono", 3, 5, 0x0F, 0, 0); }, 3, 6, 'o', 0x0F},
+      {"PaintRegion", [](Cells) { screen::PaintRegion(1, 1, 25, 80, 0x70, 0, 0); }, 25, 80, ' ', 0x70},
+      {"RestoreScreen", [](Cells store) { screen::RestoreScreen(store, 0, 0); }, 1, 1, 'M', 0x01},
+      {"RestoreRegion", [](Cells store) { screen::RestoreRegion(store, 10, 10, 12, 20, 0, 0); }, 10, 10, 'M', 0x01},
+      {"ReplaceScreenAttribute", [](Cells) { screen::ReplaceScreenAttribute(0x07, 0x0F); }, 25, 80, ' ', 0x0F},
+  };
+  for (const auto& c : calls) {
+    pc::PowerOn(&host, pc::AdapterKind::kMda);
+    ScreenBuffer store{};
+    screen::ClearBuffer(store, 0x01);
+    store[0] = 'M';
+    c.call(store);
+    EXPECT_EQ(pc::ScanLines(), 0u) << c.name;
+    const hosts::Snapshot s = host.Screen();
+    EXPECT_EQ(s.Char(c.row, c.column), c.ch) << c.name;
+    EXPECT_EQ(s.Attr(c.row, c.column), c.attr) << c.name;
+  }
+  // And the copies the other way.
+  pc::PowerOn(&host, pc::AdapterKind::kMda);
+  screen::ScreenPrint("M", 1, 1, 0x01, 0, 1);
+  ScreenBuffer saved{};
+  screen::SaveScreen(saved, 0, 0);
+  screen::SaveRegion(saved, 1, 1, 2, 2, 0, 0);
+  EXPECT_EQ(pc::ScanLines(), 0u);
+  EXPECT_EQ(saved[0], 'M');
+}
+
 TEST_F(Video, RetraceDelayCountsVisibleScanLines) {
   // Each unit ends with a visible line; one that meets the vertical blank
   // lasts until it ends, so a frame (VGA 449 lines) lets 400 units through.
