@@ -17,7 +17,6 @@
 #include "hosts/common/clock.h"
 #include "hosts/common/pacing.h"
 #include "hosts/common/raster.h"
-#include "hosts/common/speaker_synth.h"
 #include "hosts/web/keys.h"
 #include "hosts/web/settings.h"
 #include "hosts/web/shared_disk.h"
@@ -35,8 +34,10 @@ EM_ASYNC_JS(void, PageWait, (double timeout_ms), { await Module.talven.wait(time
 // its sample rate.
 EM_JS(double, PageAudioNow, (), { return Module.talven.audioNow(); });
 EM_JS(int, PageAudioRate, (), { return Module.talven.audioRate(); });
-EM_JS(void, PagePlay, (double hz, double start_s, double duration_s, double gain), {
-  Module.talven.play(hz, start_s, duration_s, gain);
+// A square wave of odd_harmonics odd harmonics at level, as every speaker
+// sounds it.
+EM_JS(void, PagePlay, (double hz, double start_s, double duration_s, double level, int odd_harmonics), {
+  Module.talven.play(hz, start_s, duration_s, level, odd_harmonics);
 });
 // Every tone with the machine's clock and the audio clock when it was queued,
 // and where it went on the audio clock (-1: nowhere, no audio yet).
@@ -139,9 +140,8 @@ class WebHost final : public pc::Host {
     double at = -1;
     if (audio_now >= 0) {
       at = clock_.StartOf(tone.start_us, pc::ClockUs(), audio_now);
-      const double gain = LevelForVolume(settings_.options.volume);
-      for (const Note& n : NotesFor(tone, settings_.options.sound, at, PageAudioRate()))
-        PagePlay(n.hz, n.start_s, n.duration_s, gain);
+      for (const Note& n : NotesFor(tone, settings_.options.sound, settings_.options.volume, at, PageAudioRate()))
+        PagePlay(n.hz, n.start_s, n.duration_s, n.level, n.odd_harmonics);
     }
     PageLogTone(tone.freq_hz, tone.duration_us, static_cast<double>(tone.start_us), tone.melody_start ? 1 : 0,
                 static_cast<double>(pc::ClockUs()), audio_now, at);
