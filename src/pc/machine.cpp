@@ -142,18 +142,15 @@ std::span<const uint8_t, 8> Glyph(uint8_t code) {
 
 namespace {
 
-// The clock after count retrace waits from scan_lines: a wait on a visible
-// line ends with that line; one that meets the vertical blank ends with the
-// first line of the next frame.
-uint64_t AfterRetraces(uint64_t scan_lines, uint64_t count, const Adapter& a) {
-  const uint64_t frame = a.scan_lines_per_frame, visible = a.visible_lines;
-  const uint64_t line = scan_lines % frame;
-  const uint64_t left_in_frame = line < visible ? visible - line : 0;
-  if (count <= left_in_frame) return scan_lines + count;
-  count -= left_in_frame;
-  const uint64_t next_frame = scan_lines - line + frame;
-  const uint64_t whole_frames = (count - 1) / visible;
-  return next_frame + whole_frames * frame + (count - whole_frames * visible);
+// The clock after count retrace waits from scan_lines, in the frame that
+// began at frame_start: a wait on a visible line ends with that line; one that
+// meets the vertical blank ends with the first line of the next frame.
+uint64_t AfterRetraces(uint64_t scan_lines, uint64_t frame_start, uint64_t count, const Adapter& a) {
+  const uint64_t visible_end = frame_start + a.visible_lines;
+  if (scan_lines + count <= visible_end) return scan_lines + count;  // within this frame's visible lines
+  if (scan_lines < visible_end) count -= visible_end - scan_lines;
+  const uint64_t whole_frames = (count - 1) / a.visible_lines;
+  return frame_start + (whole_frames + 1) * a.scan_lines_per_frame + (count - whole_frames * a.visible_lines);
 }
 
 // The next frame boundary after the clock moved to scan_lines.
@@ -168,7 +165,9 @@ void CatchUpFrames(Machine& m) {
 void WaitRetrace(uint64_t count) {
   Machine& m = the_machine;
   if (count == 0) return;
-  m.scan_lines = AfterRetraces(m.scan_lines, count, m.adapter);
+  // The clock stays in the frame before next_frame_at.
+  const uint64_t frame_start = m.next_frame_at - m.adapter.scan_lines_per_frame;
+  m.scan_lines = AfterRetraces(m.scan_lines, frame_start, count, m.adapter);
   if (m.scan_lines < m.next_frame_at) return;
   CatchUpFrames(m);
   if (m.host) m.host->Frame();
