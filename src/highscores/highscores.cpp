@@ -103,7 +103,7 @@ std::string FileProblem(int16_t err) {
     case e::kNotARegularFile: return "not a regular file";
     case e::kNotTheOwner: return "owned by another user";
     case e::kReplaced: return "replaced by another file while the game ran";
-    case e::kFolderNotWritable: return "the folder cannot be written (read-only, or no permission)";
+    case e::kFolderNotWritable: return "the folder is not writable";
     case e::kOverSizeLimit: return "over the file-size limit (ulimit -f)";
     default: return "error " + std::to_string(err);
   }

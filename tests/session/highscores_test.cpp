@@ -426,7 +426,7 @@ TEST_F(HighScores, AFolderWithoutWritePermissionGivesTheErrorWindow) {
   EXPECT_NE(ChildCapture("menu").find("Hit H for HIDDEN mode"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(kFile));
   EXPECT_EQ(Problems(), (std::vector<std::string>{
-                            "TALVEN.HGH: the folder cannot be written (read-only, or no permission), no table was made"}));
+                            "TALVEN.HGH: the folder is not writable, no table was made"}));
 }
 
 // A scores file the player may write in a folder the player may not (a shared
@@ -753,7 +753,7 @@ TEST(FileProblem, SaysWhyInWords) {
       {101, "not a regular file"},
       {102, "owned by another user"},
       {103, "replaced by another file while the game ran"},
-      {104, "the folder cannot be written (read-only, or no permission)"},
+      {104, "the folder is not writable"},
       {105, "over the file-size limit (ulimit -f)"},
       {12, "error 12"},
       {-1, "error -1"},
