@@ -1260,22 +1260,6 @@ TEST_F(DosFile, ARenameWayThatCannotBeDoneGoesInPlaceOrNowhere) {
   }
 }
 
-// Where the file system cannot rename over an open file, every save writes
-// in place.
-TEST_F(DosFile, WithoutRenamesOverOpenFilesEverySaveIsInPlace) {
-  WriteFile("TABLE", Pattern(150));
-  const ino_t inode = StatOf("TABLE").st_ino;
-  hosts::PosixDisk::Options options;
-  options.renames_over_open_files = false;
-  hosts::PosixDisk disk({}, options);
-  int16_t held = 0;
-  ASSERT_EQ(disk.Open("TABLE", 0x02, held), 0);
-  EXPECT_EQ(disk.Rewrite(held, NewBytes().data(), 150), 0);
-  EXPECT_EQ(ReadWholeFile("TABLE"), NewBytes());
-  EXPECT_EQ(StatOf("TABLE").st_ino, inode);
-  disk.Close(held);
-}
-
 // What a save stopped by SIGKILL leaves behind (a temporary file with a name)
 // goes when the next copy holds a file of its folder for writing, and only
 // what is surely such a file.

@@ -56,7 +56,6 @@ TEST(ChooseSaveWay, ByWhatTheFileAndItsFolderAre) {
       {"no name left (unlinked, still held)",      [](SaveFacts& f) { f.links = 0; },                     kRename,    0},
       {"a folder the player may not write",        [](SaveFacts& f) { f.folder_writable = false; },       kInPlace,   0},
       {"a mount point",                            [](SaveFacts& f) { f.mount_point = true; },            kInPlace,   0},
-      {"no renames over open files",               [](SaveFacts& f) { f.renames_over_open_files = false; }, kInPlace, 0},
       {"all of them",                              [](SaveFacts& f) { f.size = 9999; f.links = 3; f.folder_writable = false; f.mount_point = true; }, kInPlace, 0},
       {"a limit of exactly the table",             [](SaveFacts& f) { f.size_limit = 150; },              kRename,    0},
       {"a limit one byte short",                   [](SaveFacts& f) { f.size_limit = 149; },              kNone,      105},

@@ -266,6 +266,21 @@ TEST_F(WebSharedDisk, ASaveKeepsTheLockAndTheStorageWhole) {
   EXPECT_EQ(browser_.storage, (std::map<std::string, std::string>{{"TALVEN.HGH", "with a score"}}));
 }
 
+// A save writes its bytes over the start of the file, keeps what follows and
+// the handle's position, and stores the file at once.
+TEST_F(WebSharedDisk, ASaveWritesInPlaceAndStoresAtOnce) {
+  browser_.storage["TALVEN.HGH"] = "0123456789";
+  int16_t handle = 0;
+  ASSERT_EQ(first_->Open(0x02, handle), 0);
+  EXPECT_EQ(first_->Read(handle), "0123456789");
+  EXPECT_EQ(first_->In([&](SharedDisk& d) { return d.Rewrite(handle, reinterpret_cast<const uint8_t*>("ab"), 2); }), 0);
+  EXPECT_EQ(browser_.storage["TALVEN.HGH"], "ab23456789");
+  EXPECT_EQ(first_->Read(handle), "") << "still at the end";
+  EXPECT_EQ(first_->In([&](SharedDisk& d) { return d.Rewrite(99, reinterpret_cast<const uint8_t*>("ab"), 2); }),
+            e::kInvalidHandle);
+  EXPECT_EQ(first_->Close(handle), 0);
+}
+
 TEST_F(WebSharedDisk, ClosingTheTabGivesItsLocksBack) {
   int16_t handle = 0;
   ASSERT_EQ(first_->Create(handle), 0);

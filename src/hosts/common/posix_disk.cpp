@@ -183,7 +183,7 @@ void CommitFolderOf(const std::string& name) {
 // Whether something is mounted on the name (a file bind-mounted there), which
 // a rename cannot replace: the system says so, or the file lies on another
 // file system than its folder.
-bool MountPoint(const char* name, const struct stat& file, const std::string& folder) {
+bool MountPoint([[maybe_unused]] const char* name, const struct stat& file, const std::string& folder) {
 #ifdef STATX_ATTR_MOUNT_ROOT
   struct statx x {};
   if (statx(AT_FDCWD, name, AT_SYMLINK_NOFOLLOW, STATX_INO, &x) == 0 &&
@@ -605,6 +605,12 @@ int16_t PosixDisk::Rewrite(int16_t handle, const uint8_t* bytes, uint16_t count)
   SaveFacts facts;
   facts.count = count;
   facts.size_limit = SizeLimit();
+  if (held->anonymous) {
+    // A temporary file without a name: no one else sees it, only its bytes change.
+    if (count > facts.size_limit) return e::kOverSizeLimit;
+    const int failed = WriteInPlace(handle, bytes, count, mine.st_size);
+    return failed == 0 ? 0 : Trap::Failure(failed);
+  }
   struct stat now {};
   if (lstat(held->name.c_str(), &now) == 0) {
     facts.name = SameFile(now, mine) ? SaveFacts::Name::kHeld : SaveFacts::Name::kOther;
@@ -614,15 +620,10 @@ int16_t PosixDisk::Rewrite(int16_t handle, const uint8_t* bytes, uint16_t count)
     return NamedFailure(held->name.c_str(), errno);
   }
   const std::string folder = FolderOf(held->name);
-  facts.folder_writable = faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+  facts.folder_writable = access(folder.c_str(), W_OK | X_OK) == 0;
   facts.mount_point = MountPoint(held->name.c_str(), mine, folder);
   facts.links = static_cast<uint64_t>(mine.st_nlink);
   facts.size = static_cast<uint64_t>(mine.st_size);
-  facts.renames_over_open_files = options_.renames_over_open_files;
-  if (held->anonymous) {  // a file no name stands for yet: only its bytes to change
-    facts.name = SaveFacts::Name::kHeld;
-    facts.renames_over_open_files = false;
-  }
   for (;;) {
     const SaveChoice choice = ChooseSaveWay(facts);
     if (choice.way == SaveWay::kNone) return choice.err;

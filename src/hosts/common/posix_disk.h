@@ -69,9 +69,6 @@ struct PosixDiskOptions {
   // Temporary files without a name until Rename gives them one, where the
   // system can make them.
   bool anonymous_temporaries = true;
-  // False where the file system cannot rename a file over one that is open:
-  // Rewrite then always writes in place.
-  bool renames_over_open_files = true;
   // The positioned write and the commit of Rewrite's ways, pwrite() and
   // fsync() unless a test puts stand-ins here that fail or fall short.
   std::function<ssize_t(int fd, const void* bytes, size_t count, off_t at)> write_at;

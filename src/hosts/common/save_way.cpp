@@ -56,8 +56,7 @@ SaveChoice ChooseSaveWay(const SaveFacts& f) {
     if (f.rename_failed != EEXIST && InPlaceInstead(f.rename_failed)) return {SaveWay::kInPlace};
     return {SaveWay::kNone, RenameFailure(f.rename_failed)};
   }
-  const bool rename_wise = f.folder_writable && !f.mount_point && f.links <= 1 && f.size <= f.count &&
-                           f.renames_over_open_files;
+  const bool rename_wise = f.folder_writable && !f.mount_point && f.links <= 1 && f.size <= f.count;
   return {rename_wise ? SaveWay::kRename : SaveWay::kInPlace};
 }
 

@@ -39,7 +39,6 @@ struct SaveFacts {
   bool mount_point = false;     // something is mounted on the name: a rename cannot replace it
   uint64_t links = 1;           // names the file has
   uint64_t size = 0;            // the file's length in bytes
-  bool renames_over_open_files = true;  // false where the file system cannot rename over an open file
   int rename_failed = 0;        // the system error (errno) that stopped a try of a rename way, 0 if none
 };
 

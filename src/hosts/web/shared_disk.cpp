@@ -20,12 +20,10 @@ LockMode LockFor(uint8_t mode) {
 
 bool ValidMode(uint8_t mode) { return (mode & 7) < 3 && ((mode >> 4) & 7) < 5; }
 
-// The page's file system makes no file without a name, and cannot rename one
-// over an open file.
+// The page's file system makes no file without a name.
 PosixDisk::Options PageFileSystem() {
   PosixDisk::Options options;
   options.anonymous_temporaries = false;
-  options.renames_over_open_files = false;
   return options;
 }
 
@@ -113,9 +111,21 @@ int16_t SharedDisk::Rename(const char* from, const char* to) {
 }
 
 int16_t SharedDisk::Rewrite(int16_t handle, const uint8_t* bytes, uint16_t count) {
-  written_ = false;
-  const int16_t err = disk_.Rewrite(handle, bytes, count);
-  if (written_) store_.Save();
+  if (names_.count(handle) == 0) return pc::dos_error::kInvalidHandle;
+  // The page's file system cannot rename over an open file, and knows an open
+  // file only by the name it was opened by: the bytes go in place, in one
+  // write at the start. That is whole or nothing here: the page runs on one
+  // thread, the file lives in memory, and the storage is written after it, a
+  // whole file at a time. The handle's position is kept.
+  int32_t here = 0, at = 0;
+  if (const int16_t err = disk_.Seek(handle, 0, pc::SeekFrom::kCurrent, here); err != 0) return err;
+  if (const int16_t err = disk_.Seek(handle, 0, pc::SeekFrom::kStart, at); err != 0) return err;
+  uint16_t moved = 0;
+  int16_t err = disk_.Write(handle, bytes, count, moved);
+  if (err == 0 && moved != count) err = pc::dos_error::kDiskFull;
+  disk_.Seek(handle, here, pc::SeekFrom::kStart, at);
+  if (err == 0) err = disk_.Commit(handle);
+  if (err == 0) store_.Save();
   return err;
 }
 

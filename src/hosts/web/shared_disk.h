@@ -17,10 +17,8 @@
 // name (closing or deleting one that never got it stores nothing): Rename
 // locks the new name for the renamed file's handle first (refused, 32, when
 // another tab holds it). A save (Rewrite) writes the table's bytes in place,
-// under the lock the tab holds: the page's file system cannot rename over an
-// open file, and the storage is written only after the whole write. The
-// folder is written to the storage at once after each of them, and after a
-// deletion.
+// under the lock the tab holds (see there). The folder is written to the
+// storage at once after each of them, and after a deletion.
 #pragma once
 
 #include <map>
