@@ -168,7 +168,11 @@ int LinkAnonymous(int fd, const char* to) {
   std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
   if (linkat(AT_FDCWD, path, AT_FDCWD, to, AT_SYMLINK_FOLLOW) == 0) return 0;
   if (errno != ENOENT || access("/proc/self/fd", F_OK) == 0) return errno;
+#ifdef AT_EMPTY_PATH
   return linkat(fd, "", AT_FDCWD, to, AT_EMPTY_PATH) == 0 ? 0 : errno;
+#else
+  return ENOENT;
+#endif
 }
 
 // A rename is part of the folder: it is on the disk once the folder is
@@ -394,6 +398,7 @@ std::string PosixDisk::TemporaryName(const std::string& prefix) {
 // could open it: without a name where the system allows, else under a
 // temporary name. 0, or the system error that stopped it.
 int PosixDisk::MakeNewFile(const std::string& prefix, mode_t mode, int lock, NewFile& made) {
+#ifdef O_TMPFILE
   if (options_.anonymous_temporaries) {
     const std::string folder = prefix.empty() ? "." : prefix;
     const int fd = Retry([&] { return open(folder.c_str(), O_TMPFILE | O_RDWR | O_NONBLOCK, mode); });
@@ -409,6 +414,7 @@ int PosixDisk::MakeNewFile(const std::string& prefix, mode_t mode, int lock, New
       return errno;  // the folder, not the kind of file, is what failed
     }
   }
+#endif
   for (int tries = 0; tries < 100; ++tries) {
     const std::string path = TemporaryName(prefix);
     const int fd = Retry([&] { return open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NONBLOCK | O_NOFOLLOW, mode); });
@@ -448,14 +454,13 @@ int PosixDisk::NameNewFile(NewFile& file, const std::string& to, bool replace) {
   } else if (file.anonymous) {
     // No call puts a file without a name over another: a temporary name
     // first, as briefly as the two calls take.
-    for (;;) {
+    int failed = EEXIST;
+    for (int tries = 0; tries < 100 && failed == EEXIST; ++tries) {
       const std::string temporary = TemporaryName(to.substr(0, to.rfind('/') + 1));
-      const int failed = LinkAnonymous(file.fd, temporary.c_str());
-      if (failed == EEXIST) continue;
-      if (failed != 0) return failed;
-      file = NewFile{file.fd, temporary, false};
-      break;
+      failed = LinkAnonymous(file.fd, temporary.c_str());
+      if (failed == 0) file = NewFile{file.fd, temporary, false};
     }
+    if (failed != 0) return failed;
     if (Retry([&] { return rename(file.name.c_str(), to.c_str()); }) != 0) return errno;
   } else if (replace) {
     if (Retry([&] { return rename(file.name.c_str(), to.c_str()); }) != 0) return errno;
@@ -495,7 +500,6 @@ int16_t PosixDisk::Rename(const char* from, const char* to) {
     if (it == files_.end()) return e::kFileNotFound;
     if (const int failed = LinkAnonymous(it->first, to); failed != 0)
       return failed == EEXIST ? e::kFileExists : FolderFailure(to, failed);
-    anonymous_names_.erase(from);
     it->second.anonymous = false;
   } else if (Retry([&] { return RenameNoReplace(from, to); }) != 0) {
     const int16_t err = FolderFailure(from, errno);
