@@ -1,7 +1,8 @@
 # The table saved wherever its file can be written, and never two tables mixed:
 # one case a row, each a real run that makes a new entry (or, with no file,
 # answers the question). Afterwards the file holds the new entry, or the old
-# table and standard error says truly why; nothing else is ever there.
+# table and standard error says truly why; nothing else is ever there, and no
+# temporary file is left (one a killed run left is gone).
 # Cases that mount (a file bind-mounted on the name, a small tmpfs) run in a
 # mount namespace of their own and are skipped with one line where mounting is
 # not allowed.
@@ -55,6 +56,11 @@ setup() {
       blank_table "$holds" -5
       ln "$holds" "$dir/BACKUP.HGH"
       ;;
+    leftover)  # what a save killed on a network share leaves: a file of its own name
+      mkdir "$dir"
+      blank_table "$holds" -5
+      blank_table "$dir/0123ABCD.TMP" 7
+      ;;
     tail-64M | tail-1G)
       small_disk "$dir" 8m
       blank_table "$holds" -5
@@ -83,6 +89,7 @@ cases=(
   "read-only-folder-no-file | nobody  |                     | none     | the folder is not writable, no table was made"
   "bind-mounted             | root    |                     | new      |"
   "hard-link                | root    |                     | new      |"
+  "leftover                 | root    |                     | new      |"
   "tail-64M                 | root    |                     | new      |"
   "tail-1G                  | root    |                     | new      |"
   "limit-100                | root    | prlimit --fsize=100 | old      | over the file-size limit (ulimit -f), the table was not saved"
