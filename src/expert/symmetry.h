@@ -23,17 +23,15 @@ struct Symmetries {
 };
 
 constexpr bool KeepsTheLines(const Symmetry& s) {
+  const auto mask = [](const LineBoxes& line, const Symmetry* through) {
+    uint32_t m = 0;
+    for (int box : line) m |= 1u << (through ? (*through)[box] : box);
+    return m;
+  };
   for (const LineBoxes& line : kLines) {
+    const uint32_t image = mask(line, &s);
     bool found = false;
-    for (const LineBoxes& other : kLines) {
-      bool all = true;
-      for (int box : line) {
-        bool in = false;
-        for (int o : other) in = in || o == s[box];
-        all = all && in;
-      }
-      found = found || all;
-    }
+    for (const LineBoxes& other : kLines) found = found || mask(other, nullptr) == image;
     if (!found) return false;
   }
   return true;
