@@ -62,6 +62,21 @@ Arrangement Anneal(const expert::Deal& deal, const AnnealOptions& options) {
     }
     if (here.total > best.total) best = here;
   }
+  // Then every swap that still gains, until none does: a local optimum.
+  for (bool gained = true; gained;) {
+    gained = false;
+    for (int a = 0; a < expert::kBoxes; ++a)
+      for (int b = a + 1; b < expert::kBoxes; ++b) {
+        std::swap(best.grid[a], best.grid[b]);
+        const int total = expert::ScoreGrid(best.grid);
+        if (total > best.total) {
+          best.total = total;
+          gained = true;
+        } else {
+          std::swap(best.grid[a], best.grid[b]);
+        }
+      }
+  }
   return best;
 }
 

@@ -1,8 +1,8 @@
 // The clairvoyant bound: the best total of a deal when all 25 cards are known
 // before the first is placed, so that any arrangement of them can be chosen.
-// Found by simulated annealing over swaps of two boxes, from several starts;
-// a lower bound on the optimum, an upper bound on what any player who does
-// not see the future can expect.
+// Found by simulated annealing over swaps of two boxes, from several starts,
+// then every swap that still gains; a lower bound on the optimum, and above
+// what any player who does not see the future can expect.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,9 @@
 namespace bench {
 
 struct AnnealOptions {
-  int starts = 6;
-  int64_t steps = 400000;  // swaps tried from each start
-  double hot = 25.0, cold = 0.3;  // the temperature, in points, at the first and the last step
+  int starts = 4;
+  int64_t steps = 3000000;  // swaps tried from each start
+  double hot = 10.0, cold = 0.1;  // the temperature, in points, at the first and the last step
   uint64_t seed = 1;
 };
 

@@ -6,6 +6,7 @@
 // box on more deals, with the ratio of their processor times.
 //
 //   expert_table [--deals N] [--goal-deals M] [--seed S] [--threads T]
+//                [--bound-only 1] [--steps N] [--starts N] [--hot T] [--cold 10T]
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -73,10 +74,16 @@ bool Arg(int argc, char** argv, int& i, const char* name, uint64_t& out) {
 int main(int argc, char** argv) {
   uint64_t deals = 200, goalDeals = 1000, seed = 20260305;
   uint64_t threads = std::thread::hardware_concurrency();
+  uint64_t steps = 0, starts = 0, hot = 0, cold = 0, boundOnly = 0;
   for (int i = 1; i < argc; ++i)
     if (!Arg(argc, argv, i, "--deals", deals) && !Arg(argc, argv, i, "--goal-deals", goalDeals) &&
-        !Arg(argc, argv, i, "--seed", seed) && !Arg(argc, argv, i, "--threads", threads)) {
-      std::fprintf(stderr, "usage: expert_table [--deals N] [--goal-deals M] [--seed S] [--threads T]\n");
+        !Arg(argc, argv, i, "--seed", seed) && !Arg(argc, argv, i, "--threads", threads) &&
+        !Arg(argc, argv, i, "--steps", steps) && !Arg(argc, argv, i, "--starts", starts) &&
+        !Arg(argc, argv, i, "--hot", hot) && !Arg(argc, argv, i, "--cold", cold) &&
+        !Arg(argc, argv, i, "--bound-only", boundOnly)) {
+      std::fprintf(stderr,
+                   "usage: expert_table [--deals N] [--goal-deals M] [--seed S] [--threads T]\n"
+                   "                    [--bound-only 1] [--steps N] [--starts N] [--hot T] [--cold 10T]\n");
       return 2;
     }
   const int t = static_cast<int>(threads ? threads : 1);
@@ -87,6 +94,10 @@ int main(int argc, char** argv) {
       [&](int64_t d) {
         bench::AnnealOptions o;
         o.seed = static_cast<uint64_t>(d) + 1;
+        if (steps) o.steps = static_cast<int64_t>(steps);
+        if (starts) o.starts = static_cast<int>(starts);
+        if (hot) o.hot = static_cast<double>(hot);
+        if (cold) o.cold = static_cast<double>(cold) / 10.0;
         bound[static_cast<size_t>(d)] = bench::Anneal(expert::DealCards(seed, static_cast<uint64_t>(d)), o).total;
       },
       {false, ""});
@@ -96,6 +107,7 @@ int main(int argc, char** argv) {
 
   std::printf("%llu deals, seed %llu, %d threads; clairvoyant bound (annealed) %.2f\n\n",
               static_cast<unsigned long long>(deals), static_cast<unsigned long long>(seed), t, boundMean);
+  if (boundOnly) return 0;
   std::printf("| %-34s | %7s | %18s | %8s | %7s | %8s | %5s |\n", "player", "mean", "95 % interval", "dec./s",
               "dec./s1", "rollouts", "bound");
   std::printf("|%s|%s|%s|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(9, '-').c_str(),
