@@ -1,5 +1,7 @@
 #include "expert/expert.h"
 
+#include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstddef>

@@ -115,6 +115,8 @@ TEST(Explain, WhatAPlacementDidToItsLines) {
       {{{0, Card(6, C)}, {1, Card(6, D)}, {2, Card(2, S)}}, {3, Card(6, H)}, expert_tool::Tense::kPast,
        {"made three sixes in row 1"}},
       {{{0, Card(6, C)}, {1, Card(6, D)}}, {2, Card(12, S)}, expert_tool::Tense::kPast, {}},
+      // A pair ends the draws without a word more.
+      {{{0, Card(5, H)}, {1, Card(7, H)}}, {2, Card(5, C)}, expert_tool::Tense::kPast, {"made a pair of fives in row 1"}},
       // A full row of nothing; column 5 gets its first card.
       {{{10, Card(4, S)}, {11, Card(12, D)}, {12, Card(13, D)}, {13, Card(1, C)}},
        {14, Card(6, H)},

@@ -102,7 +102,11 @@ std::vector<std::string> Effects(const expert::Grid& grid, int box, int card, Te
       continue;
     }
 
-    if (Made(pa) > Made(pb)) phrases.push_back(made + MadeWords(Made(pa), expert::RankOf(card)) + " in " + name);
+    // A card that pairs ends every draw of its line; the pair says it all.
+    if (Made(pa) > Made(pb)) {
+      phrases.push_back(made + MadeWords(Made(pa), expert::RankOf(card)) + " in " + name);
+      continue;
+    }
     const Draws da = DrawsOf(after);
     const auto verb = [&](bool was, bool is) -> const std::string* {
       if (was && is) return &kept;
