@@ -147,7 +147,7 @@ void Adaptive(std::vector<Candidate>& candidates, Draws& draws, int rest, const 
     for (Candidate& c : candidates) {
       if (c.dropped || &c == leader) continue;
       const auto [lead, error] = Lead(*leader, c);
-      if (lead > kClear * error && !(options.keep >> c.box & 1)) c.dropped = true;
+      if (lead > kClear * error && !((options.keep >> c.box) & 1)) c.dropped = true;
       else if (kClear * error - lead >= kMargin) settled = false;
     }
     if (settled) break;
@@ -183,7 +183,7 @@ BoxValues EvaluateBoxes(const Grid& grid, int card, const SearchOptions& options
   SearchOptions adjusted = options;
   adjusted.keep = 0;
   for (int box = 0; box < kBoxes; ++box)
-    if (options.keep >> box & 1 && classes[box] >= 0) adjusted.keep |= 1u << classes[box];
+    if (((options.keep >> box) & 1) && classes[box] >= 0) adjusted.keep |= 1u << classes[box];
 
   const int rest = board.empties - 1;
   std::array<double, kBoxes> value{};

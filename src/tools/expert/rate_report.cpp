@@ -18,8 +18,10 @@ constexpr int kCostliest = 3;
 
 std::string Fixed(double v, int digits = 2) {
   char text[40];
-  std::snprintf(text, sizeof text, "%.*f", digits, v + 0.0);  // + 0.0: never "-0.00"
-  return text;
+  std::snprintf(text, sizeof text, "%.*f", digits, v);
+  const std::string s = text;
+  // A value that rounds to nothing has no sign.
+  return s[0] == '-' && s.find_first_of("123456789") == std::string::npos ? s.substr(1) : s;
 }
 
 // A value as JSON carries it: four decimals, as a number.
