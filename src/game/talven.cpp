@@ -11,6 +11,7 @@
 #include "game/screens.h"
 #include "game/textdata.h"
 #include "highscores/highscores.h"
+#include "scoring/rules.h"
 #include "scoring/scoresheet.h"
 #include "screen/keyboard.h"
 #include "screen/video.h"
@@ -167,7 +168,7 @@ void InitRun() {
     Run.BoxCol[k] = static_cast<int16_t>(7 + 8 * (c - 1));
   }
 
-  Run.PointTable = {0, 0, 5, 15, 30, 55, 25, 45, 65, 100};
+  Run.PointTable = scoring::kPointTable;
 
   Run.ReplayMode = false;
   Run.HiddenMode = false;
