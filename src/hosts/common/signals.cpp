@@ -88,12 +88,13 @@ bool SignalTrap::Install(CrashRestore restore) {
   std::lock_guard<std::mutex> lock(g_lock);
   if (g_installs > 0) {
     ++g_installs;
-    return true;
+    return g_wake_read >= 0;
   }
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-  g_wake_read = fds[0];
-  g_wake_write = fds[1];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+    g_wake_read = fds[0];
+    g_wake_write = fds[1];
+  }
   g_caught = 0;
   g_restore = restore;
   ++g_installs;
@@ -115,7 +116,7 @@ bool SignalTrap::Install(CrashRestore restore) {
   crash.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
   sigemptyset(&crash.sa_mask);
   for (int sig : kCrashSignals) Catch(sig, crash);
-  return true;
+  return g_wake_read >= 0;
 }
 
 void SignalTrap::Remove() {
@@ -128,8 +129,8 @@ void SignalTrap::Remove() {
   g_restore = nullptr;
   const int write_fd = g_wake_write;
   g_wake_write = -1;
-  close(write_fd);
-  close(g_wake_read);
+  if (write_fd >= 0) close(write_fd);
+  if (g_wake_read >= 0) close(g_wake_read);
   g_wake_read = -1;
 }
 

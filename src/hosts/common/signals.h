@@ -36,7 +36,8 @@ class SignalTrap {
   // Installs the handlers, the wake-up pipe and, for the faults, a stack of
   // their own (so that a stack overflow still restores). One trap at a time;
   // a second Install while one is in place only counts. False when the pipe
-  // cannot be had.
+  // cannot be had: the handlers are in place all the same (a signal still
+  // interrupts a sleep in poll), and Remove is due as after any Install.
   static bool Install(CrashRestore restore = nullptr);
   // Puts the dispositions of before Install back (at the last Remove).
   static void Remove();

@@ -130,8 +130,9 @@ class TerminalHost final : public RealTimeHost {
 
 void TerminalHost::InstallSignals() {
   // The ending signals and the faults, with the wake-up pipe that ends a
-  // sleep in ppoll.
-  if (SignalTrap::Install(RestoreAfterCrash)) undo_.Push([] { SignalTrap::Remove(); });
+  // sleep in ppoll (without it, a signal still interrupts the sleep).
+  SignalTrap::Install(RestoreAfterCrash);
+  undo_.Push([] { SignalTrap::Remove(); });
 
   g_resized = 0;
   g_stop_requested = 0;

@@ -43,6 +43,7 @@ bool SignalWatch::Start() {
   const uint32_t type = EventType();
   if (type == static_cast<uint32_t>(-1) || pipe2(stop_, O_CLOEXEC) != 0) return false;
   if (!SignalTrap::Install()) {
+    SignalTrap::Remove();
     close(stop_[0]);
     close(stop_[1]);
     stop_[0] = stop_[1] = -1;
