@@ -135,6 +135,12 @@ void HandLoop() {
 void QuitPath() {
   highscores::SaveHighScoreFile();
   highscores::CloseHighScoreFile();
+  ShowClosingScreen();
+}
+
+}  // namespace
+
+void ShowClosingScreen() {
   console::Colour(Run.NormalFg, Run.Background);
   console::ClearScreen();
   scoring::SetPanel(4, 3, 14, 78);
@@ -147,8 +153,6 @@ void QuitPath() {
   }
   console::Locate(18, 1);
 }
-
-}  // namespace
 
 void InitRun() {
   for (int c = 1; c <= 9; ++c) Run.HandNames[c] = ReadText();

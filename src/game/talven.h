@@ -115,6 +115,9 @@ void Main();
 // quit would keep, and the initials typed so far. Safe to call at any point of
 // the run.
 void EndRunNow();
+// The closing screen as the quit path leaves it; after EndRunNow, for a run
+// ended from outside whose screen is still there.
+void ShowClosingScreen();
 
 void InitRun();
 // The counters stop at 32,767 rather than wrap: a hand started there is not
