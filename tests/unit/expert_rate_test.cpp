@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "hosts/common/record.h"
+#include "hosts/record/record.h"
 #include "tools/expert/cli.h"
 #include "tools/expert/json.h"
 #include "tools/expert/rate.h"
