@@ -17,7 +17,7 @@
 #include "check.h"
 #include "console/console.h"
 #include "game/talven.h"
-#include "highscores/record.h"
+#include "run/highscore_record.h"
 #include "hosts/common/cp437.h"
 #include "hosts/headless/headless.h"
 

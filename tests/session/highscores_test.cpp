@@ -15,7 +15,7 @@
 
 #include "highscores/dosfile.h"
 #include "highscores/highscores.h"
-#include "highscores/record.h"
+#include "run/highscore_record.h"
 #include "play.h"
 #include "session.h"
 
