@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace expert_tool {
 
@@ -169,7 +170,7 @@ class Parser {
       if (pos_ >= s_.size() || s_[pos_] != ':') return Fail("':' expected");
       ++pos_;
       Blanks();
-      out.members.emplace_back(std::move(key), Json{});
+      out.members.push_back({std::move(key), Json{}});
       if (!Value(out.members.back().second, depth + 1)) return false;
       Blanks();
       if (pos_ < s_.size() && s_[pos_] == ',') {

@@ -4,20 +4,27 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace expert_tool {
 
 struct Json {
   enum Kind { kNull, kBool, kNumber, kString, kArray, kObject };
+  // A member of an object. Declared here and defined below, since a pair's
+  // members must be complete where the pair is named.
+  struct Member;
   Kind kind = kNull;
   bool boolean = false;
   double number = 0.0;
   std::string text;
   std::vector<Json> items;                              // an array's
-  std::vector<std::pair<std::string, Json>> members;    // an object's, in order
+  std::vector<Member> members;                          // an object's, in order
   const Json* Find(std::string_view key) const;         // nullptr when absent
+};
+
+struct Json::Member {
+  std::string first;
+  Json second;
 };
 
 // One value filling the whole text (blanks around it allowed). False with the
