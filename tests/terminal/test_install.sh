@@ -1,11 +1,12 @@
-# Installing puts the program in bin, its manual page in man6 and its licences
-# (the program's and the font data's) in doc.
+# Installing puts the program in bin, its manual page in man6 and, in doc, the
+# README (where the game's own screens send a player) and the licences (the
+# program's and the font data's).
 source "$(dirname "$0")/lib.sh"
 build=$(dirname "$TALVEN")
 cmake --install "$build" --prefix "$WORK/prefix" >/dev/null
 [[ -x $WORK/prefix/bin/talven ]] || fail "no bin/talven"
 [[ -f $WORK/prefix/share/man/man6/talven.6 ]] || fail "no man6/talven.6"
-for f in LICENSE FONTS-LICENSE.md; do
+for f in README.md LICENSE FONTS-LICENSE.md; do
   [[ -f $WORK/prefix/share/doc/talven/$f ]] || fail "no doc/talven/$f"
 done
 if command -v man >/dev/null; then
