@@ -74,6 +74,7 @@ bench: build
 
 # Each fuzz target for FUZZ_SECONDS (60) on FUZZ_JOBS processes (every core).
 fuzz:
+	@$(PACKAGES) play fuzz
 	./fuzz/run
 
 # 100,000 hands of random keys: peak memory, descriptors, the table's file.

@@ -16,6 +16,7 @@ one   pkg-a
 one   pkg-b
 two   pkg-c
 two   tool-pkg   toolcmd
+two   pkg-b
 LIST
 cat >"$work/seam" <<'SEAM'
 installed() { [[ " $FAKE_INSTALLED " == *" $1 "* ]]; }
@@ -32,13 +33,15 @@ cases=(
   'one|pkg-a pkg-b||yes|0|||'
   'one|pkg-a||yes|0|installing for one: pkg-b|apt-get update -qq;apt-get install -y -qq --no-install-recommends pkg-b'
   'one two|pkg-b tool-pkg|toolcmd|yes|0|installing for one, two: pkg-a pkg-c|apt-get update -qq;apt-get install -y -qq --no-install-recommends pkg-a pkg-c'
-  'two|pkg-c tool-pkg||yes|0|installing for two: tool-pkg|apt-get update -qq;apt-get install -y -qq --no-install-recommends tool-pkg'
-  'two|pkg-c|toolcmd|yes|0|||'
-  'two||toolcmd|yes|0|installing for two: pkg-c|apt-get update -qq;apt-get install -y -qq --no-install-recommends pkg-c'
+  'one two|pkg-a pkg-c|toolcmd|yes|0|installing for one, two: pkg-b|apt-get update -qq;apt-get install -y -qq --no-install-recommends pkg-b'
+  'two|pkg-b pkg-c tool-pkg||yes|0|installing for two: tool-pkg|apt-get update -qq;apt-get install -y -qq --no-install-recommends tool-pkg'
+  'two|pkg-b pkg-c|toolcmd|yes|0|||'
+  'two|pkg-b|toolcmd|yes|0|installing for two: pkg-c|apt-get update -qq;apt-get install -y -qq --no-install-recommends pkg-c'
   'one|pkg-a pkg-b||no|0|||'
   'one|pkg-b||no|1|apt-get update && apt-get install --no-install-recommends pkg-a|'
   'one two|||no|1|needed for one, two are missing, and installing them needs root|'
   'one two|||no|1|install --no-install-recommends pkg-a pkg-b pkg-c tool-pkg|'
+  'one two|||yes|0|installing for one, two: pkg-a pkg-b pkg-c tool-pkg|apt-get update -qq;apt-get install -y -qq --no-install-recommends pkg-a pkg-b pkg-c tool-pkg'
   'three|||yes|2|no purpose '"'"'three'"'"'|'
   '|||yes|2|usage:|'
   'one|||yes|1|E: no such package|apt-get update -qq;apt-get install -y -qq --no-install-recommends pkg-a pkg-b'
@@ -71,13 +74,13 @@ for entry in "${cases[@]}"; do
 done
 
 # The project's list: purpose, package and an optional command on each line,
-# the four purposes, no package twice.
+# its five purposes, no package twice within one.
 list="$tools/packages"
 bad=$(awk '!/^#/ && NF && (NF < 2 || NF > 3) { print FILENAME ":" NR ": " $0 }' "$list")
 [ -z "$bad" ] || { echo "FAIL malformed lines: $bad"; failed=1; }
 purposes=$(awk '!/^#/ && NF { print $1 }' "$list" | sort -u | paste -sd' ')
-[ "$purposes" = "play test web window" ] || { echo "FAIL the list's purposes: $purposes"; failed=1; }
-twice=$(awk '!/^#/ && NF { print $2 }' "$list" | sort | uniq -d)
+[ "$purposes" = "fuzz play test web window" ] || { echo "FAIL the list's purposes: $purposes"; failed=1; }
+twice=$(awk '!/^#/ && NF { print $1, $2 }' "$list" | sort | uniq -d)
 [ -z "$twice" ] || { echo "FAIL listed twice: $twice"; failed=1; }
 
 [ "$failed" = 0 ] && echo "all ${#cases[@]} cases decided as expected; the list is well formed"
