@@ -53,8 +53,8 @@ for entry in "${cases[@]}"; do
   rm -f "$work/apt.log"
   fails=""
   [[ $want_words == E:* ]] && fails=${want_words#E: }
-  # shellcheck disable=SC2086
   set +e
+  # shellcheck disable=SC2086  # the purposes are words
   output=$(TALVEN_PACKAGE_SEAM="$work/seam" FAKE_INSTALLED="$installed" FAKE_COMMANDS="$commands" FAKE_ROOT="$root" \
     FAKE_APT_LOG="$work/apt.log" FAKE_APT_FAILS="$fails" bash "$work/install-packages" $purposes 2>&1)
   status=$?
