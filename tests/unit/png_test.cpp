@@ -182,7 +182,7 @@ TEST(Png, EveryKindOfPictureComesBack) {
       {"one colour", Filled(300, 200, [](int, int) { return 0x0000AAu; }), 0.01},
       {"stripes", Filled(97, 61, [](int x, int y) { return (x / 3 + y) % 2 ? 0xFFFFFFu : 0xAA0000u; }), 0.1},
       {"rows wider than the window", Filled(12000, 3, [](int x, int) { return x * 2654435761u & 0xFFFFFF; }), 0},
-      {"noise", Filled(64, 64, Noise), 1.01},
+      {"noise, in more than one stored block", Filled(160, 160, Noise), 1.01},
       {"every glyph", hosts::Render(title_screen, hosts::Look::kVga), 0.5},
       {"the icon", hosts::MakeIcon(8), 0.05},
   };
