@@ -9,7 +9,7 @@
 
 #include "game/talven.h"
 #include "hosts/common/options.h"
-#include "hosts/common/record.h"
+#include "hosts/record/record.h"
 #include "hosts/terminal/terminal.h"
 #include "hosts/window/window.h"
 #include "version.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "game/talven.h"
+#include "run/run.h"
 #include "scoring/evaluate.h"
 #include "scoring/rules.h"
 #include "screen/window.h"
@@ -98,16 +98,16 @@ void ShowStatistics() {
 
   auto& today = Run.TodayScores;
   if (!Run.ReplayMode) {
-    for (int i = 1; i <= 10; ++i) {
+    for (int i = 1; i <= talven::kTodayScores; ++i) {
       if (today[i] < Run.TotalScore) {
-        for (int e = 10; e > i; --e) today[e] = today[e - 1];
+        for (int e = talven::kTodayScores; e > i; --e) today[e] = today[e - 1];
         today[i] = Run.TotalScore;
         newEntry = i;
         break;
       }
     }
   }
-  for (int i = 1; i <= 10; ++i) {
+  for (int i = 1; i <= talven::kTodayScores; ++i) {
     console::Locate(7 + i, L + 10);
     if (i == newEntry) {
       console::Colour(Run.HighlightFg);

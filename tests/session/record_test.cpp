@@ -13,7 +13,7 @@
 #include <sstream>
 #include <vector>
 
-#include "hosts/common/record.h"
+#include "hosts/record/record.h"
 #include "play.h"
 #include "session.h"
 

@@ -1,5 +1,6 @@
 # Installing puts the program and talven-expert in bin, their manual pages in
-# man6 and the licences (the program's and the font data's) in doc.
+# man6 and, in doc, the README (where the game's own screens send a player) and
+# the licences (the program's and the font data's).
 source "$(dirname "$0")/lib.sh"
 build=$(dirname "$TALVEN")
 cmake --install "$build" --prefix "$WORK/prefix" >/dev/null
@@ -7,7 +8,7 @@ cmake --install "$build" --prefix "$WORK/prefix" >/dev/null
 [[ -f $WORK/prefix/share/man/man6/talven.6 ]] || fail "no man6/talven.6"
 [[ -x $WORK/prefix/bin/talven-expert ]] || fail "no bin/talven-expert"
 [[ -f $WORK/prefix/share/man/man6/talven-expert.6 ]] || fail "no man6/talven-expert.6"
-for f in LICENSE FONTS-LICENSE.md; do
+for f in README.md LICENSE FONTS-LICENSE.md; do
   [[ -f $WORK/prefix/share/doc/talven/$f ]] || fail "no doc/talven/$f"
 done
 if command -v man >/dev/null; then

@@ -13,7 +13,7 @@
 #include <set>
 #include <sstream>
 
-#include "hosts/common/record.h"
+#include "hosts/record/record.h"
 #include "tools/expert/cli.h"
 #include "tools/expert/rate.h"
 #include "tools/expert/records.h"

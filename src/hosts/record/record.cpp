@@ -1,4 +1,4 @@
-#include "hosts/common/record.h"
+#include "hosts/record/record.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
