@@ -74,6 +74,7 @@ class WindowHost final : public pc::Host {
 
  private:
   void Pump(int64_t until_ns, bool until_key);
+  void Click(int x, int y, std::vector<pc::Key>& out);
   [[noreturn]] void End(int sig) {
     BeginEnding(sig);
     throw pc::PowerOff{sig};
