@@ -21,7 +21,13 @@ export function temporaryFolder(name) {
 // One server for a test file; closed by the returned function.
 export async function startServer() {
   const server = await serve(kWebDir, 0);
-  return { origin: `http://127.0.0.1:${server.address().port}`, close: () => server.close() };
+  return {
+    origin: `http://127.0.0.1:${server.address().port}`,
+    close: () => server.close(),
+    offline: (off) => {
+      server.offline = off;
+    },
+  };
 }
 
 // Chromium on the profile in folder (a new one when none is given); as root
@@ -104,10 +110,11 @@ export function handSteps() {
   return steps;
 }
 
-// The canvas's own pixels, RGBA.
+// The picture's own pixels, RGBA, dot for dot as the rasterizer drew them
+// (the screen shows them scaled).
 export async function canvasPixels(page) {
   const base64 = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
+    const canvas = Module.talven.picture;
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let text = '';
     for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode(...data.subarray(i, i + 0x8000));
