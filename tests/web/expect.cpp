@@ -1,10 +1,12 @@
 // What the browser must show and sound: the headless host plays the same keys
 // and the shared rasterizer draws its screens, for the browser test to compare.
 //
-//   talven_web_expect FOLDER [--mono] [--now=2026-12-20T14:30:15.25] [--hold] STEP...
+//   talven_web_expect FOLDER [--mono] [--now=2026-12-20T14:30:15.25] [--hold] [--end-now] STEP...
 //
 // --hold keeps TALVEN.HGH in the current folder locked, as another copy of
-// the game that holds it would.
+// the game that holds it would. --end-now ends the run where the steps end
+// as a page going away does (talven::EndRunNow), so that TALVEN.HGH is what
+// a quit at that moment leaves.
 // A step is a key by its name in the key table ("Enter", "Space",
 // "Backspace"), "=text" for the keys of each character, or "@name" for a
 // picture of the screen at the next key wait (the last one, after the run
@@ -64,12 +66,13 @@ bool WritePictures(const std::string& folder, const hosts::Snapshot& s, hosts::L
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("usage: talven_web_expect FOLDER [--mono] [--now=DATE] [--hold] STEP...\n", stderr);
+    std::fputs("usage: talven_web_expect FOLDER [--mono] [--now=DATE] [--hold] [--end-now] STEP...\n", stderr);
     return 2;
   }
   const std::string folder = argv[1];
   hosts::HeadlessHost host;
   uint8_t mode = pc::kModeColour80;
+  bool end_now = false;
   std::vector<std::string> pictures;
   for (int i = 2; i < argc; ++i) {
     const std::string_view step = argv[i];
@@ -77,6 +80,8 @@ int main(int argc, char** argv) {
     pc::DateTime now;
     if (step == "--mono") {
       mode = pc::kModeMono80;
+    } else if (step == "--end-now") {
+      end_now = true;
     } else if (step == "--hold") {
       const int fd = open("TALVEN.HGH", O_RDWR | O_CREAT, 0666);
       if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -99,6 +104,7 @@ int main(int argc, char** argv) {
   }
 
   const hosts::SessionResult result = hosts::RunSession(host, talven::Main, mode);
+  if (end_now && !result.ended_by_program) talven::EndRunNow();
 
   for (size_t i = 0; i < pictures.size(); ++i) {
     hosts::Snapshot s;

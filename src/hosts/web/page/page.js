@@ -34,11 +34,18 @@ Module.talven = (() => {
   // Where the picture goes and how it is scaled, on the device's pixels, as
   // the window does it (hosts/window/layout.h): the largest 4:3 rectangle
   // that fits the room above the bar, the picture first scaled by whole
-  // numbers dot for dot into the canvas, the browser then scaling the canvas
-  // smoothly to the rectangle (sharp bilinear: crisp edges, every row of a
-  // glyph within a pixel of its height). ?pixel-perfect shows the dots as
-  // squares, the largest whole number of device pixels each. A room smaller
-  // than the dots gets the picture scaled down to fit.
+  // numbers dot for dot, then by one smooth (bilinear) step to the rectangle:
+  // crisp edges, every row of a glyph within a pixel of its height. The whole
+  // numbers are those nearest the rectangle's size, so that the smooth step
+  // stays between 3/4 and 3/2 and every dot keeps a pixel mostly its own (at
+  // 1.93 times, a step from the dots themselves would smear a one-dot line
+  // half and half over two pixels). The
+  // screen's canvas has the rectangle's device pixels, so the browser scales
+  // nothing itself. ?pixel-perfect shows the dots as squares, the largest
+  // whole number of device pixels each. A room smaller than the dots gets the
+  // picture scaled down to fit.
+  const prescaled = document.createElement('canvas');
+  const prescaledContext = prescaled.getContext('2d', { alpha: false });
   let nx = 1;
   let ny = 1;
   function layout() {
@@ -52,11 +59,10 @@ Module.talven = (() => {
     if (pixelPerfect) {
       const fit = Math.min(roomWidth / w, roomHeight / h);
       const n = fit >= 1 ? Math.floor(fit) : fit;
-      width = Math.floor(w * n);
-      height = Math.floor(h * n);
-      nx = 1;
-      ny = 1;
-      status.scale = n;
+      width = Math.max(1, Math.floor(w * n));
+      height = Math.max(1, Math.floor(h * n));
+      nx = Math.max(1, Math.floor(n));
+      ny = nx;
     } else {
       if (roomWidth * 3 >= roomHeight * 4) {
         height = roomHeight;
@@ -65,17 +71,20 @@ Module.talven = (() => {
         width = roomWidth;
         height = Math.floor((roomWidth * 3) / 4);
       }
-      nx = Math.max(1, Math.floor(width / w));
-      ny = Math.max(1, Math.floor(height / h));
-      status.scale = width / w;
+      width = Math.max(1, width);
+      height = Math.max(1, height);
+      nx = Math.max(1, Math.round(width / w));
+      ny = Math.max(1, Math.round(height / h));
     }
+    status.scale = width / w;
     status.prescale = [nx, ny];
-    status.smooth = !pixelPerfect && (nx * w !== width || ny * h !== height);
-    canvas.style.imageRendering = status.smooth ? 'auto' : 'pixelated';
-    if (canvas.width !== w * nx || canvas.height !== h * ny) {
-      canvas.width = w * nx;
-      canvas.height = h * ny;
-      context.imageSmoothingEnabled = false;
+    status.smooth = nx * w !== width || ny * h !== height;
+    if (canvas.width !== width || canvas.height !== height || prescaled.width !== w * nx || prescaled.height !== h * ny) {
+      canvas.width = width;
+      canvas.height = height;
+      prescaled.width = w * nx;
+      prescaled.height = h * ny;
+      prescaledContext.imageSmoothingEnabled = false;
       show(0, 0, w, h);
     }
     canvas.style.width = `${width / ratio}px`;
@@ -85,9 +94,32 @@ Module.talven = (() => {
   }
   window.addEventListener('resize', layout);
 
-  // The picture's rectangle x, y, w, h on the canvas, whole dots each.
+  // The picture's rectangle x, y, w, h (dots) onto the screen: whole dots
+  // into the prescaled picture, then the part of the screen they reach.
   function show(x, y, w, h) {
-    context.drawImage(picture, x, y, w, h, x * nx, y * ny, w * nx, h * ny);
+    prescaledContext.drawImage(picture, x, y, w, h, x * nx, y * ny, w * nx, h * ny);
+    if (!status.smooth) {
+      context.imageSmoothingEnabled = false;
+      context.drawImage(prescaled, x * nx, y * ny, w * nx, h * ny, x * nx, y * ny, w * nx, h * ny);
+      return;
+    }
+    // A screen pixel blends the prescaled pixels around it: the rectangle
+    // one prescaled pixel wider on every side, drawn clipped from the whole
+    // picture so that it is what a whole redraw gives.
+    const sx = canvas.width / prescaled.width;
+    const sy = canvas.height / prescaled.height;
+    const left = Math.max(0, Math.floor((x * nx - 1) * sx));
+    const top = Math.max(0, Math.floor((y * ny - 1) * sy));
+    const right = Math.min(canvas.width, Math.ceil(((x + w) * nx + 1) * sx));
+    const bottom = Math.min(canvas.height, Math.ceil(((y + h) * ny + 1) * sy));
+    context.save();
+    context.beginPath();
+    context.rect(left, top, right - left, bottom - top);
+    context.clip();
+    context.imageSmoothingEnabled = true;
+    context.imageSmoothingQuality = 'low';  // bilinear
+    context.drawImage(prescaled, 0, 0, canvas.width, canvas.height);
+    context.restore();
   }
 
   function draw(pixels, width, height, x, y, w, h) {
@@ -123,17 +155,19 @@ Module.talven = (() => {
   // --- The screen's text ----------------------------------------------------------
 
   // The 25 rows for a screen reader to read at will, and what changed for it
-  // to say at once: the card to place, the score, a question; a tone with
-  // nothing changed is the game refusing a key.
-  let toned = false;
+  // to say at once: the card to place, the score, a question. The game's
+  // refusal of a key (a box taken, a number out of range) is one short high
+  // tone, which a reader cannot hear for the sound: it is said in words.
+  let sounded = [];  // the tones since the program last waited for a key
   function screenText(rows, changed) {
     mirror.textContent = rows;
     announce.textContent = changed;
-    toned = false;
   }
   function refused() {
-    if (!toned) return;
-    toned = false;
+    const refusal = sounded.length === 1 && Math.abs(sounded[0] - 1976) < 20;
+    sounded = [];
+    if (!refusal) return;
+    // Said again when said twice in a row: a live region tells only a change.
     announce.textContent = announce.textContent === 'Refused.' ? 'Refused again.' : 'Refused.';
   }
 
@@ -303,7 +337,7 @@ Module.talven = (() => {
 
   const kToneLog = 10000;  // the latest tones, so that a long session stays small
   function logTone(freqHz, durationUs, startUs, melodyStart, clockUs, audioNow, at) {
-    toned = true;
+    if (freqHz > 0) sounded.push(freqHz);
     if (tones.length === kToneLog) tones.shift();
     tones.push({
       freqHz, durationUs, startUs, melodyStart: melodyStart !== 0, clockUs, audioNow, at: at >= 0 ? at : null,
