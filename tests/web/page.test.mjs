@@ -243,6 +243,20 @@ describe('no network', () => {
   });
 });
 
+describe('installing', () => {
+  test('the page can be added to a home screen: the browser finds no fault in its manifest', async (t) => {
+    const page = await open(await context(t), server.origin, `now=${kNow}`);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const session = await page.createCDPSession();
+    const manifest = await session.send('Page.getAppManifest');
+    assert.deepEqual(manifest.errors, []);
+    assert.equal(JSON.parse(manifest.data).icons[0].src, 'icon.svg');
+    assert.deepEqual((await session.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+    const icon = await page.evaluate(async () => (await fetch('icon.svg')).text());
+    assert.match(icon, /^<svg /);
+  });
+});
+
 describe('problems', () => {
   test('a table file of the wrong length is told on the page in words', async (t) => {
     const page = await (await context(t)).newPage();
