@@ -245,7 +245,10 @@ describe('no network', () => {
 
 describe('installing', () => {
   test('the page can be added to a home screen: the browser finds no fault in its manifest', async (t) => {
-    const page = await open(await context(t), server.origin, `now=${kNow}`);
+    // The browser's own profile: a context of a test's own counts as incognito,
+    // where nothing is installed.
+    const page = await open(chromium.browser, server.origin, `now=${kNow}`);
+    t.after(() => page.close());
     await page.evaluate(() => navigator.serviceWorker.ready);
     const session = await page.createCDPSession();
     const manifest = await session.send('Page.getAppManifest');
