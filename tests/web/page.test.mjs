@@ -276,6 +276,25 @@ describe('problems', () => {
     assert.ok(line.top >= box.y + box.height, `under the screen: ${line.top} ${JSON.stringify(box)}`);
   });
 
+  test('stored files the page cannot read are said to be damaged and never written over', async (t) => {
+    const page = await (await context(t)).newPage();
+    const damaged = btoa('\x07not a folder');
+    await page.evaluateOnNewDocument((text) => {
+      if (!sessionStorage.getItem('talven-test-stored')) {
+        localStorage.setItem('talven-folder', text);
+        sessionStorage.setItem('talven-test-stored', '1');
+      }
+    }, damaged);
+    await page.setViewport({ width: 800, height: 600 });
+    await page.goto(`${server.origin}/?now=${kNow}`);
+    await waitForKeyWait(page, 0);
+    await play(page, [...handSteps(), '=k', '=y', '=abc', 'Enter']);
+    const problems = await page.evaluate(() => [...document.querySelectorAll('#problems li')].map((li) => li.textContent));
+    assert.equal(problems.length, 1);
+    assert.match(problems[0], /The files this browser keeps for the page are damaged/);
+    assert.equal(await page.evaluate(() => localStorage.getItem('talven-folder')), damaged);
+  });
+
   test('site data cleared while the page is open is noticed and said, and the table kept', async (t) => {
     const c = await context(t);
     const page = await open(c, server.origin, `now=${kNow}`);

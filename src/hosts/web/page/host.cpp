@@ -92,21 +92,21 @@ class BrowserStore final : public TabStore {
   bool Load(FolderFiles* files) override {
     const int size = PageFolderSize();
     if (size < 0) return false;
-    std::string bytes(static_cast<size_t>(size), '\0');
-    if (size > 0) PageFolderRead(bytes.data());
-    FolderFiles stored;
-    if (size == 0) {
-      files->clear();  // nothing stored yet
+    if (size == 0) {  // nothing stored yet
+      files->clear();
       return true;
     }
-    if (!FolderFromBytes(bytes, &stored)) {
-      PageMessage("The files this browser keeps for the page are damaged: they are left alone, and the all-time table lasts until the page closes.");
-      return false;
-    }
-    *files = std::move(stored);
-    return true;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    PageFolderRead(bytes.data());
+    if (FolderFromBytes(bytes, files)) return true;
+    // Not what this page stores: kept as it is, never written over.
+    damaged_ = true;
+    PageMessage("The files this browser keeps for the page are damaged: they are left alone, and the all-time "
+                "table lasts until the page closes.");
+    return false;
   }
   void Save(const FolderFiles& files) override {
+    if (damaged_) return;
     const std::string bytes = FolderBytes(files);
     PageFolderWrite(bytes.data(), static_cast<int>(bytes.size()));
   }
@@ -114,6 +114,7 @@ class BrowserStore final : public TabStore {
 
  private:
   bool closing_ = false;
+  bool damaged_ = false;  // the stored folder could not be read
 };
 
 class WebHost final : public pc::Host {
