@@ -343,6 +343,7 @@ describe('an earlier version\'s files', () => {
     }), [...table]);
     await page.goto(`${server.origin}/?now=${kNow}`);
     await waitForKeyWait(page, 0);
+    await page.waitForFunction(() => localStorage.getItem('talven-taken-over') !== null, { polling: 50 });
     const files = await storedFiles(page);
     assert.deepEqual(Object.keys(files), ['TALVEN.HGH']);
     assert.ok(files['TALVEN.HGH'].equals(table));

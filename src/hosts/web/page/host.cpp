@@ -57,6 +57,10 @@ EM_ASYNC_JS(int, PageLock, (const char* name, int exclusive), {
   return await Module.talven.lock(UTF8ToString(name), exclusive);
 });
 EM_JS(void, PageUnlock, (int id), { Module.talven.unlock(id); });
+// Whether the files of an earlier version of the page have been taken over
+// (page.js), and a wait until they have.
+EM_JS(int, PageFolderReady, (), { return Module.talven.folderReady() ? 1 : 0; });
+EM_ASYNC_JS(void, PageFolderWait, (), { await Module.talven.folderWait(); });
 // The stored folder's bytes: their number (-1 when the storage cannot be
 // read), then the bytes themselves. Both at once, as localStorage is read.
 EM_JS(int, PageFolderSize, (), { return Module.talven.folderSize(); });
@@ -90,6 +94,10 @@ class BrowserStore final : public TabStore {
   }
   void Unlock(int id) override { PageUnlock(id); }
   bool Load(FolderFiles* files) override {
+    if (PageFolderReady() == 0) {
+      if (closing_) return false;
+      PageFolderWait();
+    }
     const int size = PageFolderSize();
     if (size < 0) return false;
     if (size == 0) {  // nothing stored yet

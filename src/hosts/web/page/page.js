@@ -410,7 +410,7 @@ Module.talven = (() => {
 
   // The folder as an earlier version of the page kept it: in IndexedDB (its
   // database /talven), and files saved as a page went away in localStorage
-  // beside it. Taken over once, before the program starts.
+  // beside it. Taken over once, at the first visit of this version.
   const kOldPending = 'talven-file:';
   async function takeOver() {
     try {
@@ -468,7 +468,7 @@ Module.talven = (() => {
         // not a file
       }
     }
-    if (files.size > 0) {
+    if (files.size > 0 && localStorage.getItem(kFolder) === null) {
       // As FolderBytes writes it: version 1, then flags, name, content.
       const parts = [1];
       const number = (value, count) => {
@@ -488,10 +488,18 @@ Module.talven = (() => {
     for (const key of Object.keys(localStorage).filter((k) => k.startsWith(kOldPending))) localStorage.removeItem(key);
     localStorage.setItem('talven-taken-over', '1');
   }
-  Module.preRun = [() => {
-    addRunDependency('talven-take-over');
-    takeOver().finally(() => removeRunDependency('talven-take-over'));
-  }];
+  // Started at once, beside the module's loading; the program waits for it
+  // only if its first look at the folder comes first.
+  let takenOver = false;
+  const takingOver = takeOver().finally(() => {
+    takenOver = true;
+  });
+  function folderReady() {
+    return takenOver;
+  }
+  function folderWait() {
+    return takingOver;
+  }
 
   // --- Locks across tabs --------------------------------------------------------
 
@@ -576,6 +584,6 @@ Module.talven = (() => {
   layout();
   return {
     status, tones, picture, draw, wait, keyWait, audioNow, audioRate, play, logTone, storage, lock, unlock,
-    folderSize, folderRead, folderWrite, message, screenText, runEnded,
+    folderReady, folderWait, folderSize, folderRead, folderWrite, message, screenText, runEnded,
   };
 })();
