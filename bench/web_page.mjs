@@ -40,37 +40,44 @@ console.log(`wasm + js: ${kb(program.raw)}, ${kb(program.gzipped)} gzipped (the 
 console.log(`everything the page loads: ${kb(everything.raw)}, ${kb(everything.gzipped)} gzipped (aim: under 150 KiB)`);
 
 // Load to first picture, each load in a context of its own (nothing cached,
-// no service worker): the program's page, then the empty one.
-async function firstPictures(browser, origin, query) {
-  const firsts = [];
-  const paints = [];
-  for (let i = 0; i < 10; i++) {
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    await page.goto(`${origin}/${query}`);
-    await page.waitForFunction(() => window.Module && Module.talven && Module.talven.status.firstDrawMs !== null,
-      { polling: 'raf', timeout: 20000 });
-    firsts.push((await status(page)).firstDrawMs);
-    paints.push(await page.evaluate(() => {
-      const fcp = performance.getEntriesByName('first-contentful-paint')[0];
-      return fcp ? fcp.startTime : NaN;
-    }));
-    await context.close();
-  }
-  return { first: median(firsts), paint: median(paints), low: Math.min(...firsts), high: Math.max(...firsts) };
+// no service worker), the program's page and the empty one taking turns so
+// that both meet the machine as busy as it is.
+async function firstPicture(browser, origin) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto(`${origin}/`);
+  await page.waitForFunction(() => window.Module && Module.talven && Module.talven.status.firstDrawMs !== null,
+    { polling: 'raf', timeout: 20000 });
+  const first = (await status(page)).firstDrawMs;
+  const paint = await page.evaluate(() => {
+    const fcp = performance.getEntriesByName('first-contentful-paint')[0];
+    return fcp ? fcp.startTime : NaN;
+  });
+  await context.close();
+  return { first, paint };
 }
+const kTurns = 15;
 {
   const emptyServer = await serve(emptyDir, 0);
   const pageServer = await startServer();
   const chromium = await launch();
   try {
     const emptyOrigin = `http://127.0.0.1:${emptyServer.address().port}`;
-    const mine = await firstPictures(chromium.browser, pageServer.origin, '');
-    const none = await firstPictures(chromium.browser, emptyOrigin, '');
-    console.log(`load to first picture: median ${fixed(mine.first)} ms of 10 (${fixed(mine.low)} to ${fixed(mine.high)}); ` +
-                `the empty page: ${fixed(none.first)} ms; ratio ${fixed(mine.first / none.first, 2)} (aim: 1.5 at most)`);
-    console.log(`first contentful paint: median ${fixed(mine.paint)} ms; the empty page: ${fixed(none.paint)} ms; ` +
-                `ratio ${fixed(mine.paint / none.paint, 2)}`);
+    const mine = { first: [], paint: [] };
+    const none = { first: [], paint: [] };
+    for (let i = 0; i < kTurns; i++) {
+      for (const [into, origin] of [[mine, pageServer.origin], [none, emptyOrigin]]) {
+        const { first, paint } = await firstPicture(chromium.browser, origin);
+        into.first.push(first);
+        into.paint.push(paint);
+      }
+    }
+    const m = median(mine.first);
+    const e = median(none.first);
+    console.log(`load to first picture: median ${fixed(m)} ms of ${kTurns} (${fixed(Math.min(...mine.first))} to ` +
+                `${fixed(Math.max(...mine.first))}); the empty page: ${fixed(e)} ms; ratio ${fixed(m / e, 2)} (aim: 1.5 at most)`);
+    console.log(`first contentful paint (the page's words): median ${fixed(median(mine.paint))} ms; the empty page: ` +
+                `${fixed(median(none.paint))} ms`);
   } finally {
     await chromium.close();
     emptyServer.close();
