@@ -179,11 +179,20 @@ describe('taps', () => {
     const box = await screenBox(page);
     const before = await canvasPixels(page);
     const waits = (await status(page)).keyWaits;
+    const toned = await page.evaluate(() => Module.talven.tones.length);
     await page.mouse.click(box.x + (7.5 * box.width) / 80, box.y + (4.5 * box.height) / 25);  // box 1 again
     await waitForKeyWait(page, waits);
-    const tones = await page.evaluate(() => Module.talven.tones.length);
-    assert.ok(tones > 0, 'the refusal sounds');
+    const tones = await page.evaluate((n) => Module.talven.tones.slice(n).map((x) => x.freqHz).filter((f) => f > 0), toned);
+    assert.equal(tones.length, 1, 'the refusal sounds');
+    assert.ok(Math.abs(tones[0] - 1976) < 20, `the refusal's pitch, not ${tones[0]} Hz`);
     assert.deepEqual(await canvasPixels(page), before, 'nothing placed');
+    // Beside the board, a click is the space bar, which the board's prompt
+    // takes as an empty number: refused too.
+    const again = (await status(page)).keyWaits;
+    await page.mouse.click(box.x + (60.5 * box.width) / 80, box.y + (20.5 * box.height) / 25);
+    await waitForKeyWait(page, again);
+    assert.equal(await page.evaluate((n) => Module.talven.tones.slice(n).filter((x) => x.freqHz > 0).length, toned), 2);
+    assert.deepEqual(await canvasPixels(page), before);
   });
 });
 
