@@ -19,7 +19,7 @@ class NoDisk final : public Dos {
     return dos_error::kDriveNotReady;
   }
   int16_t Rename(const char*, const char*) override { return dos_error::kDriveNotReady; }
-  int16_t Replace(int16_t, const char*) override { return dos_error::kDriveNotReady; }
+  int16_t Rewrite(int16_t, const uint8_t*, uint16_t) override { return dos_error::kDriveNotReady; }
   int16_t Commit(int16_t) override { return dos_error::kDriveNotReady; }
   int16_t Delete(const char*) override { return dos_error::kDriveNotReady; }
   int16_t Read(int16_t, uint8_t*, uint16_t, uint16_t&) override { return dos_error::kDriveNotReady; }

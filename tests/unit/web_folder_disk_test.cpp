@@ -115,7 +115,7 @@ TEST(WebFolderDisk, CreatesEmptiesAndKeepsReadOnlyFiles) {
   EXPECT_TRUE(d.disk.Files().at("RO").read_only);
 }
 
-TEST(WebFolderDisk, RenamesReplacesAndDeletesWhileHandlesHoldTheirFiles) {
+TEST(WebFolderDisk, RenamesAndDeletesWhileHandlesHoldTheirFiles) {
   Disk d;
   d.disk.SetFiles({{"TALVEN.HGH", {"old table", false}}});
   int16_t held = 0, fresh = 0;
@@ -127,33 +127,53 @@ TEST(WebFolderDisk, RenamesReplacesAndDeletesWhileHandlesHoldTheirFiles) {
   EXPECT_EQ(d.Write(fresh, "new table"), 0);
   EXPECT_EQ(d.disk.Commit(fresh), 0);
   EXPECT_EQ(d.disk.Rename(name.c_str(), "TALVEN.HGH"), e::kFileExists) << "a rename replaces nothing";
-  EXPECT_EQ(d.disk.Replace(held, name.c_str()), 0);
-  EXPECT_EQ(d.Content("TALVEN.HGH"), "new table");
+  EXPECT_EQ(d.disk.Rename(name.c_str(), "OTHER.HGH"), 0);
+  EXPECT_EQ(d.Content("OTHER.HGH"), "new table");
   EXPECT_EQ(d.Content(name), "(none)");
-  EXPECT_EQ(d.Read(held), "old table") << "the held handle reads the file it held";
-  EXPECT_EQ(d.disk.Replace(held, "MISSING"), e::kFileNotFound);
-  // The name now stands for the new file: the old handle may not replace it.
-  int16_t other = 0;
-  std::string other_name;
-  ASSERT_EQ(d.disk.CreateTemporary(".", 0, other, other_name), 0);
-  EXPECT_EQ(other_name.substr(0, 2), "./");
-  EXPECT_EQ(d.disk.Replace(held, other_name.c_str()), e::kReplaced);
-  // The new file's handle goes by the table's name: closing it tells that name.
-  EXPECT_EQ(d.disk.Close(fresh), 0);
-  EXPECT_EQ(d.changed.back(), "TALVEN.HGH");
-  // A deleted name is given again by Replace.
-  int16_t table = 0;
-  ASSERT_EQ(d.disk.Open("TALVEN.HGH", 0x02, table), 0);
+  // A deleted file is still read through its handle.
   EXPECT_EQ(d.disk.Delete("TALVEN.HGH"), 0);
   EXPECT_EQ(d.disk.Delete("TALVEN.HGH"), e::kFileNotFound);
-  EXPECT_EQ(d.Read(table), "new table");
-  EXPECT_EQ(d.disk.Replace(table, other_name.c_str()), 0);
-  EXPECT_EQ(d.Content("TALVEN.HGH"), "");
+  EXPECT_EQ(d.Read(held), "old table");
   EXPECT_EQ(d.disk.Rename("MISSING", "X"), e::kFileNotFound);
-  EXPECT_EQ(d.disk.Rename("TALVEN.HGH", "sub/X"), e::kPathNotFound);
+  EXPECT_EQ(d.disk.Rename("OTHER.HGH", "sub/X"), e::kPathNotFound);
+  int16_t other = 0;
+  std::string other_name;
   EXPECT_EQ(d.disk.CreateTemporary("sub", 0, other, other_name), e::kPathNotFound);
-  EXPECT_EQ(d.disk.Rename("TALVEN.HGH", "NEW.HGH"), 0);
-  EXPECT_EQ(d.Content("NEW.HGH"), "");
+  ASSERT_EQ(d.disk.CreateTemporary(".", 0, other, other_name), 0);
+  EXPECT_EQ(other_name.substr(0, 2), "./");
+}
+
+TEST(WebFolderDisk, RewriteIsInPlaceAndOnlyOnTheFileHeld) {
+  Disk d;
+  d.disk.SetFiles({{"TALVEN.HGH", {"0123456789", false}}, {"RO", {"ro", true}}});
+  int16_t held = 0;
+  ASSERT_EQ(d.disk.Open("TALVEN.HGH", 0x02, held), 0);
+  int32_t at = 0;
+  ASSERT_EQ(d.disk.Seek(held, 7, pc::SeekFrom::kStart, at), 0);
+  EXPECT_EQ(d.disk.Rewrite(held, reinterpret_cast<const uint8_t*>("abc"), 3), 0);
+  EXPECT_EQ(d.Content("TALVEN.HGH"), "abc3456789") << "the bytes after stay";
+  EXPECT_EQ(d.changed, std::vector<std::string>{"TALVEN.HGH"}) << "told at once";
+  EXPECT_EQ(d.Read(held), "789") << "the handle's position is kept";
+  const std::string sector(FolderDisk::kSectorBytes + 1, 'x');
+  EXPECT_EQ(d.disk.Rewrite(held, reinterpret_cast<const uint8_t*>(sector.data()), static_cast<uint16_t>(sector.size())),
+            e::kInvalidAccess);
+  EXPECT_EQ(d.disk.Rewrite(held, reinterpret_cast<const uint8_t*>(sector.data()), FolderDisk::kSectorBytes), 0);
+  EXPECT_EQ(d.Content("TALVEN.HGH"), sector.substr(1)) << "a longer file";
+
+  // A name that is gone is given again; one that stands for another file is left alone.
+  EXPECT_EQ(d.disk.Delete("TALVEN.HGH"), 0);
+  EXPECT_EQ(d.disk.Rewrite(held, reinterpret_cast<const uint8_t*>("back"), 4), 0);
+  EXPECT_EQ(d.Content("TALVEN.HGH").substr(0, 4), "back");
+  EXPECT_EQ(d.disk.Delete("TALVEN.HGH"), 0);
+  int16_t made = 0;
+  ASSERT_EQ(d.disk.Create("TALVEN.HGH", 0, made), 0);
+  EXPECT_EQ(d.disk.Rewrite(held, reinterpret_cast<const uint8_t*>("mine"), 4), e::kReplaced);
+  EXPECT_EQ(d.Content("TALVEN.HGH"), "");
+
+  int16_t reader = 0;
+  ASSERT_EQ(d.disk.Open("RO", 0x00, reader), 0);
+  EXPECT_EQ(d.disk.Rewrite(reader, reinterpret_cast<const uint8_t*>("x"), 1), e::kAccessDenied);
+  EXPECT_EQ(d.disk.Rewrite(99, reinterpret_cast<const uint8_t*>("x"), 1), e::kInvalidHandle);
 }
 
 TEST(WebFolderDisk, TooManyOpenFilesAndTheStandardError) {

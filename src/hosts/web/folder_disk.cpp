@@ -181,24 +181,18 @@ int16_t FolderDisk::Rename(const char* from, const char* to) {
   return 0;
 }
 
-int16_t FolderDisk::Replace(int16_t handle, const char* from) {
+int16_t FolderDisk::Rewrite(int16_t handle, const uint8_t* bytes, uint16_t count) {
   Handle* held = Find(handle);
   if (held == nullptr) return e::kInvalidHandle;
-  std::string plain;
-  if (!InFolder(from, &plain)) return e::kPathNotFound;
-  const auto source = names_.find(plain);
-  if (source == names_.end()) return e::kFileNotFound;
-  const std::string to = held->name;
-  const auto now = names_.find(to);
+  if (!held->writes) return e::kAccessDenied;
+  if (count > kSectorBytes) return e::kInvalidAccess;
+  const auto now = names_.find(held->name);
   if (now != names_.end() && now->second != held->file) return e::kReplaced;
-  if (plain == to) return 0;
-  const std::shared_ptr<File> file = source->second;
-  file->read_only = held->file->read_only;
-  names_.erase(source);
-  names_[to] = file;
-  for (auto& [h, other] : handles_)
-    if (other.name == plain) other.name = to;
-  Changed(to);
+  std::string& content = held->file->bytes;
+  if (content.size() < count) content.resize(count);
+  std::memcpy(content.data(), bytes, count);
+  names_[held->name] = held->file;  // given again if it was gone
+  Changed(held->name);
   return 0;
 }
 

@@ -9,8 +9,10 @@
 // handle keeps reading the file it opened when the name is given to another
 // file or deleted, a read-only file opens for reading only (5), a name in a
 // folder other than the page's own is a path not found (3), a rename never
-// replaces a file (80), and Replace refuses a name that stands for another
-// file than the one held (103). Sharing modes are the shared disk's business.
+// replaces a file (80), and Rewrite refuses a name that stands for another
+// file than the one held (103) and gives a name that is gone again. A
+// temporary file has a name in the folder from the start, which the shared
+// disk keeps out of the storage. Sharing modes are the shared disk's business.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +46,8 @@ class FolderDisk final : public pc::Dos {
   // keeps a few megabytes for the page, and the table is 150 bytes.
   static constexpr size_t kMaxFileBytes = 1 << 20;
   static constexpr int kMaxHandles = 20;
+  // What one Rewrite takes at most: a sector.
+  static constexpr uint16_t kSectorBytes = 512;
 
   // changed is told the name of each file whose content changed, as the
   // POSIX disk tells it (posix_disk.h).
@@ -60,7 +64,7 @@ class FolderDisk final : public pc::Dos {
   int16_t CreateTemporary(const char* folder, uint16_t attributes, int16_t& handle,
                           std::string& name) override;
   int16_t Rename(const char* from, const char* to) override;
-  int16_t Replace(int16_t handle, const char* from) override;
+  int16_t Rewrite(int16_t handle, const uint8_t* bytes, uint16_t count) override;
   int16_t Commit(int16_t handle) override;
   int16_t Delete(const char* name) override;
   int16_t Read(int16_t handle, uint8_t* buffer, uint16_t count, uint16_t& moved) override;

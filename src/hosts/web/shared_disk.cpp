@@ -114,21 +114,12 @@ int16_t SharedDisk::Rename(const char* from, const char* to) {
   return 0;
 }
 
-int16_t SharedDisk::Replace(int16_t handle, const char* from) {
-  const auto held = names_.find(handle);
-  if (held == names_.end()) return pc::dos_error::kInvalidHandle;
-  const std::string name = held->second;
-  written_ = false;
-  if (const int16_t err = disk_.Replace(handle, from); err != 0) return err;
-  temporaries_.erase(from);
-  // The file in the held one's place takes its lock and its name.
-  for (auto& [other, other_name] : names_) {
-    if (other_name != from) continue;
-    other_name = name;
-    std::swap(locks_[other], locks_[handle]);
-    break;
-  }
-  if (written_) Save();
+int16_t SharedDisk::Rewrite(int16_t handle, const uint8_t* bytes, uint16_t count) {
+  if (names_.count(handle) == 0) return pc::dos_error::kInvalidHandle;
+  // In place, whole or not at all: the folder lives in memory, the page runs
+  // on one thread, and the storage takes the whole folder after it.
+  if (const int16_t err = disk_.Rewrite(handle, bytes, count); err != 0) return err;
+  Save();
   return 0;
 }
 
