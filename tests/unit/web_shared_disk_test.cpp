@@ -1,11 +1,6 @@
 #include "hosts/web/shared_disk.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,7 +10,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace e = pc::dos_error;
 using hosts::web::SharedDisk;
 using hosts::web::TabStore;
@@ -33,14 +27,10 @@ struct Browser {
   std::vector<std::string> log;
 };
 
-// One tab: its own folder, a copy of the storage while it is brought up to
-// date, written back on Save.
+// One tab: its folder comes from the one storage on Load and goes back on Save.
 class FakeTab final : public TabStore {
  public:
-  FakeTab(Browser& browser, fs::path folder, std::string name)
-      : browser_(browser), folder_(std::move(folder)), name_(std::move(name)) {
-    fs::create_directories(folder_);
-  }
+  FakeTab(Browser& browser, std::string name) : browser_(browser), name_(std::move(name)) {}
 
   int Lock(const std::string& file, bool exclusive) override {
     for (const auto& [id, held] : browser_.locks) {
@@ -58,40 +48,30 @@ class FakeTab final : public TabStore {
     browser_.log.push_back(name_ + " unlock " + browser_.locks.at(id).name);
     browser_.locks.erase(id);
   }
-  void Load() override {
+  bool Load(hosts::web::FolderFiles* files) override {
     browser_.log.push_back(name_ + " load");
-    for (const auto& entry : fs::directory_iterator(folder_))
-      if (!browser_.storage.count(entry.path().filename().string())) fs::remove(entry.path());
-    for (const auto& [file, bytes] : browser_.storage) std::ofstream(folder_ / file, std::ios::binary) << bytes;
+    files->clear();
+    for (const auto& [file, bytes] : browser_.storage) (*files)[file] = {bytes, false};
+    return true;
   }
-  void Save() override {
+  void Save(const hosts::web::FolderFiles& files) override {
     browser_.log.push_back(name_ + " save");
     browser_.storage.clear();
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      browser_.storage[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
-    }
+    for (const auto& [file, stored] : files) browser_.storage[file] = stored.bytes;
   }
-  const fs::path& folder() const { return folder_; }
 
  private:
   Browser& browser_;
-  fs::path folder_;
   std::string name_;
 };
 
-// A tab's disk, used with the tab's folder as the current one, as the page's is.
+// A tab's disk.
 struct Tab {
-  Tab(Browser& browser, const fs::path& folder, const std::string& name)
-      : store(browser, folder, name), disk(std::make_unique<SharedDisk>(store)) {}
+  Tab(Browser& browser, const std::string& name) : store(browser, name), disk(std::make_unique<SharedDisk>(store)) {}
 
   template <typename Call>
   auto In(Call call) {
-    const fs::path before = fs::current_path();
-    fs::current_path(store.folder());
-    auto result = call(*disk);
-    fs::current_path(before);
-    return result;
+    return call(*disk);
   }
   int16_t Open(uint8_t mode, int16_t& handle) {
     return In([&](SharedDisk& d) { return d.Open("TALVEN.HGH", mode, handle); });
@@ -125,20 +105,11 @@ struct Tab {
 class WebSharedDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("talven_web_disk_" + std::to_string(getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    first_ = std::make_unique<Tab>(browser_, root_ / "first", "first");
-    second_ = std::make_unique<Tab>(browser_, root_ / "second", "second");
-  }
-  void TearDown() override {
-    first_.reset();
-    second_.reset();
-    fs::remove_all(root_);
+    first_ = std::make_unique<Tab>(browser_, "first");
+    second_ = std::make_unique<Tab>(browser_, "second");
   }
 
   Browser browser_;
-  fs::path root_;
   std::unique_ptr<Tab> first_, second_;
 };
 

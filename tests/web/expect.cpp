@@ -1,12 +1,14 @@
 // What the browser must show and sound: the headless host plays the same keys
 // and the shared rasterizer draws its screens, for the browser test to compare.
 //
-//   talven_web_expect FOLDER [--mono|--font=cga] [--volume=N] [--now=2026-12-20T14:30:15.25] [--hold] STEP...
+//   talven_web_expect FOLDER [--mono|--font=cga] [--volume=N] [--now=2026-12-20T14:30:15.25] [--hold] [--end-now] STEP...
 //
 // --mono and --font=cga choose the display adapter as the page's ?mono and
 // ?font=cga do.
 // --hold keeps TALVEN.HGH in the current folder locked, as another copy of
-// the game that holds it would.
+// the game that holds it would. --end-now ends the run where the steps end
+// as a page going away does (talven::EndRunNow), so that TALVEN.HGH is what
+// a quit at that moment leaves.
 // A step is a key by its name in the key table ("Enter", "Space",
 // "Backspace"), "=text" for the keys of each character, or "@name" for a
 // picture of the screen at the next key wait (the last one, after the run
@@ -87,12 +89,13 @@ bool SoundCardLevelDb(const pc::Tone& tone, int volume, double* db) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("usage: talven_web_expect FOLDER [--mono|--font=cga] [--volume=N] [--now=DATE] [--hold] STEP...\n", stderr);
+    std::fputs("usage: talven_web_expect FOLDER [--mono|--font=cga] [--volume=N] [--now=DATE] [--hold] [--end-now] STEP...\n", stderr);
     return 2;
   }
   const std::string folder = argv[1];
   hosts::HeadlessHost host;
   hosts::Options options;
+  bool end_now = false;
   std::vector<std::string> pictures;
   for (int i = 2; i < argc; ++i) {
     const std::string_view step = argv[i];
@@ -104,6 +107,8 @@ int main(int argc, char** argv) {
       options.font = hosts::FontChoice::kCga;
     } else if (step.substr(0, 9) == "--volume=") {
       options.volume = std::atoi(std::string(step.substr(9)).c_str());
+    } else if (step == "--end-now") {
+      end_now = true;
     } else if (step == "--hold") {
       const int fd = open("TALVEN.HGH", O_RDWR | O_CREAT, 0666);
       if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -127,6 +132,7 @@ int main(int argc, char** argv) {
 
   const pc::AdapterKind adapter = hosts::AdapterFor(options);
   const hosts::SessionResult result = hosts::RunSession(host, talven::Main, adapter);
+  if (end_now && !result.ended_by_program) talven::EndRunNow();
 
   for (size_t i = 0; i < pictures.size(); ++i) {
     hosts::Snapshot s;

@@ -20,17 +20,10 @@ LockMode LockFor(uint8_t mode) {
 
 bool ValidMode(uint8_t mode) { return (mode & 7) < 3 && ((mode >> 4) & 7) < 5; }
 
-// The page's file system makes no file without a name.
-PosixDisk::Options PageFileSystem() {
-  PosixDisk::Options options;
-  options.anonymous_temporaries = false;
-  return options;
-}
-
 }  // namespace
 
 SharedDisk::SharedDisk(TabStore& store)
-    : store_(store), disk_([this](const std::string&) { written_ = true; }, PageFileSystem()) {}
+    : store_(store), disk_([this](const std::string&) { written_ = true; }) {}
 
 SharedDisk::~SharedDisk() {
   // A run that ended without closing its files: they are closed as the
@@ -46,8 +39,19 @@ int16_t SharedDisk::Begin(const char* name, int lock_mode, int* lock_id) {
   }
   // Files this tab holds are its own to change; with none held, another tab
   // may have written since the folder was last brought up to date.
-  if (locks_.empty()) store_.Load();
+  if (locks_.empty()) Load();
   return 0;
+}
+
+void SharedDisk::Load() {
+  FolderFiles files;
+  if (store_.Load(&files)) disk_.SetFiles(files);
+}
+
+void SharedDisk::Save() {
+  FolderFiles files = disk_.Files();
+  for (const std::string& name : temporaries_) files.erase(name);
+  store_.Save(files);
 }
 
 int16_t SharedDisk::Opened(int16_t err, int16_t handle, const std::string& name, int lock_id) {
@@ -105,28 +109,18 @@ int16_t SharedDisk::Rename(const char* from, const char* to) {
     std::swap(locks_[handle], unused);
     break;
   }
-  if (written_) store_.Save();
+  if (written_) Save();
   if (unused != 0) store_.Unlock(unused);
   return 0;
 }
 
 int16_t SharedDisk::Rewrite(int16_t handle, const uint8_t* bytes, uint16_t count) {
   if (names_.count(handle) == 0) return pc::dos_error::kInvalidHandle;
-  // The page's file system cannot rename over an open file, and knows an open
-  // file only by the name it was opened by: the bytes go in place, in one
-  // write at the start. That is whole or nothing here: the page runs on one
-  // thread, the file lives in memory, and the storage is written after it, a
-  // whole file at a time. The handle's position is kept.
-  int32_t here = 0, at = 0;
-  if (const int16_t err = disk_.Seek(handle, 0, pc::SeekFrom::kCurrent, here); err != 0) return err;
-  if (const int16_t err = disk_.Seek(handle, 0, pc::SeekFrom::kStart, at); err != 0) return err;
-  uint16_t moved = 0;
-  int16_t err = disk_.Write(handle, bytes, count, moved);
-  if (err == 0 && moved != count) err = pc::dos_error::kDiskFull;
-  disk_.Seek(handle, here, pc::SeekFrom::kStart, at);
-  if (err == 0) err = disk_.Commit(handle);
-  if (err == 0) store_.Save();
-  return err;
+  // In place, whole or not at all: the folder lives in memory, the page runs
+  // on one thread, and the storage takes the whole folder after it.
+  if (const int16_t err = disk_.Rewrite(handle, bytes, count); err != 0) return err;
+  Save();
+  return 0;
 }
 
 int16_t SharedDisk::Commit(int16_t handle) { return disk_.Commit(handle); }
@@ -135,7 +129,7 @@ int16_t SharedDisk::Delete(const char* name) {
   written_ = false;
   const int16_t err = disk_.Delete(name);
   const bool stored = temporaries_.erase(name) == 0;
-  if (written_ && stored) store_.Save();
+  if (written_ && stored) Save();
   return err;
 }
 
@@ -162,7 +156,7 @@ int16_t SharedDisk::Close(int16_t handle) {
   names_.erase(handle);
   // Stored before the lock is given back, so that the tab that takes it next
   // reads what was written.
-  if (written_) store_.Save();
+  if (written_) Save();
   if (lock_id != 0) store_.Unlock(lock_id);
   return err;
 }

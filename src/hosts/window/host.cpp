@@ -6,6 +6,7 @@
 #include "hosts/common/clock.h"
 #include "hosts/common/cp437.h"
 #include "hosts/common/icon.h"
+#include "hosts/common/tap.h"
 
 namespace hosts::window {
 
@@ -56,9 +57,9 @@ bool WindowHost::Open(std::string* error, DisplayWatch::LastWord last_word) {
   if (options_.sound == SoundChoice::kSpeaker) speaker_.Open(options_.volume);
   const Picture icon = MakeIcon(kIconScale);
   display_.SetIcon(icon.pixels, icon.width);
-  // The game has no use for the mouse: its moves need not wake the waits.
-  for (uint32_t type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
-    SDL_EventState(type, SDL_IGNORE);
+  // A click is a tap on the screen (tap.h); the mouse's moves need not wake
+  // the waits.
+  for (uint32_t type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL}) SDL_EventState(type, SDL_IGNORE);
   SDL_StartTextInput();
   StartClock();
   return true;
@@ -184,12 +185,29 @@ void WindowHost::Handle(const SDL_Event& event) {
     case SDL_TEXTINPUT:
       keys_.Text(event.text.text, pressed);
       break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT) Click(event.button.x, event.button.y, pressed);
+      break;
     default:
       // A signal's event only wakes the wait, which then ends the run; the
       // display's own events tell DisplayWatch what it watches for.
       break;
   }
   for (const pc::Key& key : pressed) pc::PushKey(key);
+}
+
+// A click at x, y (the window's coordinates, which a high-density display
+// scales to its drawable pixels) types what a tap on that cell does.
+void WindowHost::Click(int x, int y, std::vector<pc::Key>& out) {
+  int window_width = 0, window_height = 0;
+  SDL_GetWindowSize(SDL_GetWindowFromID(display_.window_id()), &window_width, &window_height);
+  const Size drawable = display_.OutputSize();
+  if (window_width <= 0 || window_height <= 0) return;
+  const int px = static_cast<int>(static_cast<long long>(x) * drawable.width / window_width);
+  const int py = static_cast<int>(static_cast<long long>(y) * drawable.height / window_height);
+  int row = 0, column = 0;
+  if (!CellAt(display_.CurrentLayout().picture, pc::kColumns, pc::kRows, px, py, &row, &column)) return;
+  for (const pc::Key& key : KeysForTap(ScreenOf(pc::machine()).cells, row, column)) out.push_back(key);
 }
 
 }  // namespace hosts::window

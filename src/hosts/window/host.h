@@ -79,6 +79,8 @@ class WindowHost final : public RealTimeHost {
   void Follow() override;
 
   void Show();
+  // A click at window pixel x, y: the keys a tap there types.
+  void Click(int x, int y, std::vector<pc::Key>& out);
 
   Options options_;
   bool video_started_ = false;

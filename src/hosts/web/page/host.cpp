@@ -2,8 +2,9 @@
 // shape: a key wait or a frame's pause hands the browser its event loop
 // through Asyncify (emscripten_sleep and the EM_ASYNC_JS calls below) and
 // takes up the program where it stood. The page side (page.js) draws the
-// rasterizer's pixels on a canvas, turns key events into calls of web_key,
-// plays the speaker through Web Audio and keeps the folder in IndexedDB.
+// rasterizer's pixels on a canvas, turns key events and taps into calls of
+// web_key and web_tap, plays the speaker through Web Audio, keeps the folder
+// in localStorage and mirrors the screen's text for screen readers.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -20,7 +21,10 @@
 #include "hosts/common/raster.h"
 #include "hosts/common/run_frame.h"
 #include "hosts/common/speaker_synth.h"
+#include "hosts/common/tap.h"
+#include "hosts/web/folder_disk.h"
 #include "hosts/web/keys.h"
+#include "hosts/web/screen_text.h"
 #include "hosts/web/settings.h"
 #include "hosts/web/shared_disk.h"
 #include "hosts/web/speaker.h"
@@ -49,16 +53,27 @@ EM_JS(void, PageLogTone, (uint32_t freq_hz, uint32_t duration_us, double start_u
   Module.talven.logTone(freq_hz, duration_us, start_us, melody_start, clock_us, audio_now, at_s);
 });
 EM_JS(void, PageKeyWait, (int waiting), { Module.talven.keyWait(waiting); });
-EM_ASYNC_JS(int, PageMount, (), { return await Module.talven.mount(); });
+// 0 when this browser keeps files for the page.
+EM_JS(int, PageStorage, (), { return Module.talven.storage(); });
 EM_ASYNC_JS(int, PageLock, (const char* name, int exclusive), {
   return await Module.talven.lock(UTF8ToString(name), exclusive);
 });
 EM_JS(void, PageUnlock, (int id), { Module.talven.unlock(id); });
-EM_ASYNC_JS(void, PageLoad, (), { await Module.talven.load(); });
-EM_ASYNC_JS(void, PageSave, (), { await Module.talven.save(); });
-// Stores the folder without waiting: the page is going away.
-EM_JS(void, PageSaveNow, (), { Module.talven.saveNow(); });
+// Whether the files of an earlier version of the page have been taken over
+// (page.js), and a wait until they have.
+EM_JS(int, PageFolderReady, (), { return Module.talven.folderReady() ? 1 : 0; });
+EM_ASYNC_JS(void, PageFolderWait, (), { await Module.talven.folderWait(); });
+// The stored folder's bytes: their number (-1 when the storage cannot be
+// read), then the bytes themselves. Both at once, as localStorage is read.
+EM_JS(int, PageFolderSize, (), { return Module.talven.folderSize(); });
+EM_JS(void, PageFolderRead, (char* bytes), { Module.talven.folderRead(bytes); });
+// Stores the folder's bytes before it returns.
+EM_JS(void, PageFolderWrite, (const char* bytes, int size), { Module.talven.folderWrite(bytes, size); });
 EM_JS(void, PageMessage, (const char* text), { Module.talven.message(UTF8ToString(text)); });
+// The screen's rows as text (one line each), and what changed.
+EM_JS(void, PageScreenText, (const char* rows, const char* changed), {
+  Module.talven.screenText(UTF8ToString(rows), UTF8ToString(changed));
+});
 // Shows the way to a new run and resolves when the player takes it.
 EM_ASYNC_JS(void, PageRunEnded, (), { await Module.talven.runEnded(); });
 EM_JS(int, PageQuery, (char* buffer, int size), {
@@ -69,26 +84,47 @@ namespace hosts::web {
 
 namespace {
 
-// Locks and storage from the page. While the page is closing nothing may wait:
-// the files are left where the next page takes them up, and the page's own
-// end gives the locks back.
+// Locks and storage from the page. The folder is read and stored at once,
+// with no wait between the program's call and the stored bytes, so a save
+// made while the page is closing is kept. A lock cannot be had without
+// waiting: while the page is closing it is refused (the locks this tab holds
+// stay held, and the page's end gives them back).
 class BrowserStore final : public TabStore {
  public:
   int Lock(const std::string& name, bool exclusive) override {
     return closing_ ? 0 : PageLock(name.c_str(), exclusive ? 1 : 0);
   }
   void Unlock(int id) override { PageUnlock(id); }
-  void Load() override {
-    if (!closing_) PageLoad();
+  bool Load(FolderFiles* files) override {
+    if (PageFolderReady() == 0) {
+      if (closing_) return false;
+      PageFolderWait();
+    }
+    const int size = PageFolderSize();
+    if (size < 0) return false;
+    if (size == 0) {  // nothing stored yet
+      files->clear();
+      return true;
+    }
+    std::string bytes(static_cast<size_t>(size), '\0');
+    PageFolderRead(bytes.data());
+    if (FolderFromBytes(bytes, files)) return true;
+    // Not what this page stores: kept as it is, never written over.
+    damaged_ = true;
+    PageMessage("The files this browser keeps for the page are damaged: they are left alone, and the all-time "
+                "table lasts until the page closes.");
+    return false;
   }
-  void Save() override {
-    if (closing_) PageSaveNow();
-    else PageSave();
+  void Save(const FolderFiles& files) override {
+    if (damaged_) return;
+    const std::string bytes = FolderBytes(files);
+    PageFolderWrite(bytes.data(), static_cast<int>(bytes.size()));
   }
   void SetClosing() { closing_ = true; }
 
  private:
   bool closing_ = false;
+  bool damaged_ = false;  // the stored folder could not be read
 };
 
 class WebHost final : public pc::Host {
@@ -99,6 +135,21 @@ class WebHost final : public pc::Host {
         disk_(store) {}
 
   pc::AdapterKind adapter() const { return AdapterFor(settings_.options); }
+
+  // The screen's text for the page's mirror, when it changed; and the
+  // disk's problem lines not shown yet.
+  void Settled() {
+    const std::vector<std::string> rows = ScreenRows(ScreenOf(pc::machine()).cells);
+    if (rows != rows_) {
+      std::string text;
+      for (const std::string& row : rows) text += row + "\n";
+      PageScreenText(text.c_str(), ChangedRows(rows_, rows).c_str());
+      rows_ = rows;
+    }
+    const std::vector<std::string> problems = disk_.Problems();
+    for (size_t i = problems_shown_; i < problems.size(); ++i) PageMessage(problems[i].c_str());
+    problems_shown_ = problems.size();
+  }
 
   void Present() override {
     const DirtyRect r = raster_.Update(ScreenOf(pc::machine()));
@@ -111,6 +162,7 @@ class WebHost final : public pc::Host {
   // machine's clock follows real time meanwhile.
   void WaitForKey() override {
     const pc::Machine& m = pc::machine();
+    Settled();
     PageKeyWait(1);
     pacer_.Anchor(MonotonicNs(), pc::ScanLines());
     while (!pc::KeyWaiting()) {
@@ -163,6 +215,8 @@ class WebHost final : public pc::Host {
   Pacer pacer_;
   ToneClock clock_;
   SharedDisk disk_;
+  std::vector<std::string> rows_;
+  size_t problems_shown_ = 0;
 };
 
 BrowserStore* the_store = nullptr;
@@ -198,6 +252,13 @@ EMSCRIPTEN_KEEPALIVE int web_key(int modifiers) {
   return 1;
 }
 
+// A tap on the cell at row and column (0-based): the keys it stands for.
+EMSCRIPTEN_KEEPALIVE void web_tap(int row, int column) {
+  using namespace hosts::web;
+  if (!run_live || row < 0 || row >= pc::kRows || column < 0 || column >= pc::kColumns) return;
+  for (const pc::Key& key : hosts::KeysForTap(hosts::ScreenOf(pc::machine()).cells, row, column)) pc::PushKey(key);
+}
+
 // The page is being closed: keep what a quit would keep, without waiting.
 EMSCRIPTEN_KEEPALIVE void web_page_closing() {
   using namespace hosts::web;
@@ -217,17 +278,11 @@ int main() {
   PageSettings settings;
   std::string error;
   if (!ParsePageQuery(query, &settings, &error)) PageMessage(("The address says " + error + ".").c_str());
-  if (PageMount() != 0) PageMessage("This browser keeps no files for this page: the all-time table lasts until it closes.");
+  if (PageStorage() != 0) PageMessage("This browser keeps no files for this page: the all-time table lasts until it closes.");
 
   BrowserStore store;
   the_store = &store;
   WebHost host(settings, store);
-  // The problems the program told, under the screen.
-  const auto show_problems = [](const std::vector<std::string>& lines, const hosts::RunEnd&) {
-    std::string text;
-    for (const std::string& line : lines) text += (text.empty() ? "" : " ") + line;
-    PageMessage(text.c_str());
-  };
   for (;;) {
     // The run's frame, step by step: the page's waits cannot unwind the
     // program, so a run ends when the program returns, or when the page goes
@@ -242,7 +297,7 @@ int main() {
     host.Present();  // the closing screen stays
     frame.PowerOff();
     the_run = nullptr;
-    frame.Report(show_problems);
+    host.Settled();  // the problems the program told, under the screen
     PageRunEnded();
   }
 }
