@@ -132,10 +132,12 @@ class TerminalHost final : public pc::Host {
 
   bool monochrome() const { return screen_->depth() == ColourDepth::kMono; }
   std::string Closing() const { return screen_->Closing(pc::machine()); }
-  // Where tones go: the speaker (open), the bell, or nowhere.
-  void UseSound(SoundChoice sound, Speaker* speaker) {
+  // Where tones go: the speaker, opened at volume at the first tone, the
+  // bell, or nowhere.
+  void UseSound(SoundChoice sound, Speaker* speaker, int volume) {
     sound_ = sound;
     speaker_ = speaker;
+    volume_ = volume;
   }
   // The run is over: waits end at once, frames no longer sleep.
   void BeginEnding(int sig) {
@@ -177,6 +179,7 @@ class TerminalHost final : public pc::Host {
   int ending_signal_ = 0;
   SoundChoice sound_ = SoundChoice::kBell;
   Speaker* speaker_ = nullptr;
+  int volume_ = 0;
   PosixDisk disk_;
 };
 
@@ -315,6 +318,14 @@ void TerminalHost::Frame() {
 void TerminalHost::Sound(const pc::Tone& note) {
   switch (sound_) {
     case SoundChoice::kSpeaker:
+      // The device opens at the first tone, so that a run without one never
+      // loads the sound library. Without an audio device (a server, a remote
+      // session) the tones become the bell's, as --help says.
+      if (!speaker_->is_open() && !speaker_->Open(volume_)) {
+        sound_ = SoundChoice::kBell;
+        Sound(note);
+        return;
+      }
       speaker_->Play(note, pc::ClockUs());
       break;
     case SoundChoice::kBell:
@@ -438,14 +449,9 @@ int RunInTerminal(const std::function<void()>& entry, const std::function<void()
     return kStatusNotATerminal;
   }
 
-  // Without an audio device (a server, a remote session) the speaker's tones
-  // become the bell's, as --help says; nothing about it on the screen.
   Speaker speaker;
-  SoundChoice sound = options.sound;
-  if (sound == SoundChoice::kSpeaker && !speaker.Open(options.volume)) sound = SoundChoice::kBell;
-
   TerminalHost host;
-  host.UseSound(sound, &speaker);
+  host.UseSound(options.sound, &speaker, options.volume);
   std::string error;
   if (!host.Open(&error)) {
     std::fprintf(stderr, "talven: %s\n", error.c_str());
