@@ -1,6 +1,5 @@
 #include "hosts/terminal/terminal.h"
 
-#include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -26,6 +25,7 @@
 #include "hosts/common/posix_disk.h"
 #include "hosts/common/speaker.h"
 #include "hosts/terminal/input.h"
+#include "hosts/terminal/modes.h"
 #include "hosts/terminal/screen.h"
 #include "hosts/terminal/terminfo.h"
 #include "hosts/terminal/undo_stack.h"
@@ -170,7 +170,7 @@ class TerminalHost final : public pc::Host {
 
   UndoStack undo_;
   int wake_read_fd_ = -1;
-  SCREEN* curses_ = nullptr;
+  termios program_modes_{};
   std::unique_ptr<Screen> screen_;
   InputParser parser_;
   Pacer pacer_;
@@ -245,34 +245,11 @@ bool TerminalHost::Open(std::string* error) {
     Close();
     return false;
   }
-  // Handlers first, so that ncurses installs none of its own.
+  undo_.Push([] { ReleaseTerminal(); });
   InstallSignals();
 
-  curses_ = newterm(nullptr, stdout, stdin);
-  if (curses_ == nullptr) {
-    *error = "cannot set the terminal up";
-    Close();
-    return false;
-  }
-  undo_.Push([this] {
-    endwin();
-    delscreen(curses_);
-    curses_ = nullptr;
-  });
-
-  // Keys arrive byte by byte, unechoed; Ctrl-C, Ctrl-Z and Ctrl-\ stay signals.
-  // Flow control goes, so that Ctrl-S cannot freeze the screen.
-  cbreak();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  typeahead(-1);  // every update runs to its end, keys pending or not
-  struct termios modes;
-  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
-    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
-  }
-  def_prog_mode();
+  program_modes_ = ProgramModes(g_shell_termios);
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &program_modes_);
 
   // What a crash writes: plain renditions, the cursor on, the normal screen.
   const std::string reset = TerminfoString("sgr0") + TerminfoString("cnorm") + TerminfoString("rmcup") + "\r\n";
@@ -282,7 +259,12 @@ bool TerminalHost::Open(std::string* error) {
   undo_.Push([] { g_crash_restore_armed = 0; });
 
   const bool utf8 = Utf8Locale();
-  screen_ = std::make_unique<Screen>(Screen::ChooseDepth(NoColorWanted()), utf8);
+  const Capabilities caps = ReadCapabilities();
+  const int lines = TerminfoNumber("lines"), cols = TerminfoNumber("cols");
+  screen_ = std::make_unique<Screen>(caps, Screen::ChooseDepth(caps, NoColorWanted()), utf8, lines > 0 ? lines : 24,
+                                     cols > 0 ? cols : 80, STDOUT_FILENO);
+  screen_->Enter();
+  undo_.Push([this] { screen_->Leave(); });
   parser_ = InputParser(utf8);
   FollowSize();
   pacer_.Anchor(MonotonicNs(), 0);
@@ -292,7 +274,7 @@ bool TerminalHost::Open(std::string* error) {
 void TerminalHost::FollowSize() {
   winsize ws{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
-    resizeterm(ws.ws_row, ws.ws_col);
+    screen_->Resize(ws.ws_row, ws.ws_col);
   screen_->Invalidate();
 }
 
@@ -330,7 +312,7 @@ void TerminalHost::Sound(const pc::Tone& note) {
       break;
     case SoundChoice::kBell:
       // The bell has one sound: a melody rings it once, a single tone not at all.
-      if (note.melody_start && !ending_) beep();
+      if (note.melody_start && !ending_) screen_->Bell();
       break;
     case SoundChoice::kOff:
       break;
@@ -427,14 +409,16 @@ void TerminalHost::HandleSignals() {
 
 // Ctrl-Z: the shell gets its terminal back while the program is stopped.
 void TerminalHost::Suspend() {
-  endwin();
+  screen_->Leave();
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &g_shell_termios);
   raise(SIGSTOP);
   // Continued: SIGCONT has been caught by now, and Resume follows.
 }
 
 void TerminalHost::Resume() {
   // Whoever had the terminal meanwhile may have changed its modes and screen.
-  reset_prog_mode();
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &program_modes_);
+  screen_->Enter();
   FollowSize();
   Present();
 }
