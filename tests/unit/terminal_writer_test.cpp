@@ -13,6 +13,7 @@
 #include "hosts/common/cp437.h"
 #include "terminal_capabilities.h"
 #include "terminal_emulator.h"
+#include "terminal_pages.h"
 
 namespace {
 
@@ -139,31 +140,6 @@ TEST(TerminalVocabulary, BlanksShowOnlyTheirBackground) {
   EXPECT_EQ(Vocabulary::PenFor({U' ', {231, 34, 0}}, nullptr), (Pen{231, 34, 0}));
 }
 
-// A page of the machine's text screen, and the styles a terminal draws it in.
-struct Page {
-  std::array<uint8_t, pc::kPageBytes> bytes{};
-  explicit Page(uint8_t attr = 0x17) {
-    for (int i = 0; i < pc::kPageCells; ++i) bytes[2 * i] = ' ', bytes[2 * i + 1] = attr;
-  }
-  Page& Put(int row, int col, std::string_view cp437, uint8_t attr) {
-    for (char c : cp437) {
-      bytes[(row * 80 + col) * 2] = static_cast<uint8_t>(c);
-      bytes[(row * 80 + col++) * 2 + 1] = attr;
-    }
-    return *this;
-  }
-  std::array<Style, pc::kPageCells> Styles(ColourDepth depth, bool blink_on = true) const {
-    static const GlyphTable glyphs = MakeGlyphTable(true, [](char32_t) { return 1; });
-    CellContext context;
-    context.depth = depth;
-    context.glyphs = &glyphs;
-    context.blink_on = blink_on;
-    std::array<Style, pc::kPageCells> styles;
-    for (int i = 0; i < pc::kPageCells; ++i) styles[i] = StyleOf(bytes[2 * i], bytes[2 * i + 1], context);
-    return styles;
-  }
-};
-
 TEST(TerminalWriter, BytesForAChange) {
   const Page blue;  // grey on blue, blank
   // Each row draws before from a cleared screen, puts the cursor at at, and
@@ -244,8 +220,6 @@ TEST(TerminalWriter, TheTerminalShowsWhatWasWritten) {
       {"tmux-256color", Tmux256(), ColourDepth::kXterm256},
       {"vt100", Vt100(), ColourDepth::kMono},
   };
-  const uint8_t attrs[] = {0x17, 0x1E, 0x1F, 0x70, 0x74, 0x07, 0x0F, 0x01, 0x00, 0x9F, 0x8E, 0x4F, 0x2A};
-  const std::string glyphs = "  ABCxyz=-\xC4\xB3\xDA\xBF\xC0\xD9\x03\x04\x05\x06\xDB\xB0";
   for (const auto& t : terminals) {
     for (const auto& [lines, cols] : {std::pair{25, 80}, std::pair{31, 100}}) {
       SCOPED_TRACE(std::string(t.name) + " " + std::to_string(cols) + "x" + std::to_string(lines));
@@ -259,25 +233,7 @@ TEST(TerminalWriter, TheTerminalShowsWhatWasWritten) {
       const int top = (lines - 25) / 2, left = (cols - 80) / 2;
       Page page;
       for (int step = 0; step < 300; ++step) {
-        switch (pick(6)) {
-          case 0:  // a whole screen
-            page = Page(attrs[pick(13)]);
-            for (int k = 0; k < 40; ++k)
-              page.Put(pick(25), pick(70), std::string(static_cast<size_t>(1 + pick(10)), glyphs[pick(22)]),
-                       attrs[pick(13)]);
-            break;
-          case 1:  // a box
-            for (int r = 0, row = pick(21), col = pick(75), a = attrs[pick(13)]; r < 4; ++r)
-              page.Put(row + r, col, r == 0 || r == 3 ? "\xDA\xC4\xC4\xC4\xBF" : "\xB3 Q \xB3", static_cast<uint8_t>(a));
-            break;
-          case 2:  // a text
-            page.Put(pick(25), pick(60), "ENTER A GRID NUMBER", attrs[pick(13)]);
-            break;
-          default:  // a few cells
-            for (int k = 0, n = 1 + pick(4); k < n; ++k)
-              page.Put(pick(25), pick(80), std::string(1, glyphs[pick(22)]), attrs[pick(13)]);
-            break;
-        }
+        RandomChange(page, random);
         const bool blink_on = pick(2) == 0;
         const int cursor = pick(3) == 0 ? pick(pc::kPageCells) : -1;
         const auto want = page.Styles(t.depth, blink_on);
