@@ -110,7 +110,7 @@ class FilmingHost final : public pc::Host {
 Film Play(const std::string& keys) {
   ScratchFolder folder;
   FilmingHost host(keys);
-  pc::PowerOn(&host, pc::kModeColour80);
+  pc::PowerOn(&host);
   try {
     talven::Main();
   } catch (const pc::PowerOff&) {

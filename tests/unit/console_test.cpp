@@ -486,7 +486,7 @@ TEST_F(ConsoleTest, MelodySettingsCarryOverUntilTheRunEnds) {
 // A tone starts when it is queued or when the one before it ends, whichever
 // is later; the program never waits for it.
 TEST_F(ConsoleTest, TonesStartOnTheMachinesClock) {
-  const uint64_t lines_per_second = pc::machine().scan_lines_per_second;
+  const uint64_t lines_per_second = pc::machine().adapter.scan_lines_per_second;
   pc::AdvanceClockTo(lines_per_second);  // one second after power-on
   console::Tone(1000, 18.2f);            // one second long
   pc::AdvanceClockTo(lines_per_second * 3 / 2);

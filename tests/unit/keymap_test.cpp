@@ -82,3 +82,23 @@ TEST(KeyMap, TypedCharactersAndAlt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The keypad's digits and point turn into cursor keys with Num Lock off; its
+// Enter and operators never do.
+TEST(KeyMap, KeypadDigits) {
+  for (int i = 0; i < hosts::kNamedKeys; ++i) {
+    const auto key = static_cast<NamedKey>(i);
+    const bool digit = (key >= NamedKey::kPad0 && key <= NamedKey::kPad9) || key == NamedKey::kPadPoint;
+    EXPECT_EQ(hosts::IsKeypadDigit(key), digit) << hosts::KeyName(key);
+    if (digit) {
+      // Shifted, a digit has no character: it is the cursor block's key.
+      pc::Key shifted;
+      ASSERT_TRUE(KeyFor(key, {true, false, false}, &shifted)) << hosts::KeyName(key);
+      EXPECT_EQ(shifted.ascii, 0) << hosts::KeyName(key);
+    }
+  }
+}
+
+}  // namespace

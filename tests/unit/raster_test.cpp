@@ -71,8 +71,6 @@ TEST(Raster, GeometryOfTheLooks) {
     EXPECT_EQ(p.height, c.height);
     EXPECT_EQ(p.pixels.size(), static_cast<size_t>(c.width) * c.height);
   }
-  EXPECT_EQ(hosts::LookForMode(pc::kModeMono80), Look::kMda);
-  EXPECT_EQ(hosts::LookForMode(pc::kModeColour80), Look::kVga);
 }
 
 TEST(Raster, GlyphBitsInForegroundClearBitsInBackground) {

@@ -221,23 +221,23 @@ TEST_F(WebSharedDisk, ReadingAloneStoresNothing) {
                                                     "first unlock TALVEN.HGH"}));
 }
 
-// The table made and saved as the game does, through a temporary file: the
-// name is locked from the moment it exists to the moment the run lets it go,
-// and no temporary file ever reaches the storage.
-TEST_F(WebSharedDisk, ASaveThroughATemporaryFileKeepsTheLockAndTheStorageWhole) {
+// The table made as the game does, through a temporary file, and saved in
+// place: the name is locked from the moment it exists to the moment the run
+// lets it go, and no temporary file ever reaches the storage.
+TEST_F(WebSharedDisk, ASaveKeepsTheLockAndTheStorageWhole) {
   const auto save = [](SharedDisk& d, const std::string& bytes, int16_t* held) {
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (held != nullptr) {
+      EXPECT_EQ(d.Rewrite(*held, data, static_cast<uint16_t>(bytes.size())), 0);
+      return *held;
+    }
     int16_t fresh = 0;
     std::string name;
     uint16_t moved = 0;
     EXPECT_EQ(d.CreateTemporary("", 0, fresh, name), 0);
-    EXPECT_EQ(d.Write(fresh, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint16_t>(bytes.size()), moved), 0);
+    EXPECT_EQ(d.Write(fresh, data, static_cast<uint16_t>(bytes.size()), moved), 0);
     EXPECT_EQ(d.Commit(fresh), 0);
-    if (held == nullptr) {
-      EXPECT_EQ(d.Rename(name.c_str(), "TALVEN.HGH"), 0);
-    } else {
-      EXPECT_EQ(d.Replace(*held, name.c_str()), 0);
-      EXPECT_EQ(d.Close(*held), 0);
-    }
+    EXPECT_EQ(d.Rename(name.c_str(), "TALVEN.HGH"), 0);
     return fresh;
   };
   int16_t mine = first_->In([&](SharedDisk& d) { return save(d, "blank", nullptr); });
@@ -245,7 +245,7 @@ TEST_F(WebSharedDisk, ASaveThroughATemporaryFileKeepsTheLockAndTheStorageWhole) 
   int16_t theirs = 0;
   EXPECT_EQ(second_->Open(0x02, theirs), e::kSharingViolation);
   mine = first_->In([&](SharedDisk& d) { return save(d, "with a score", &mine); });
-  EXPECT_EQ(second_->Open(0x02, theirs), e::kSharingViolation) << "the lock went over with the name";
+  EXPECT_EQ(second_->Open(0x02, theirs), e::kSharingViolation) << "the lock is kept";
   EXPECT_EQ(browser_.storage, (std::map<std::string, std::string>{{"TALVEN.HGH", "with a score"}}));
   // A second tab making the file meanwhile is refused, and keeps nothing.
   EXPECT_EQ(second_->In([&](SharedDisk& d) {
@@ -264,6 +264,21 @@ TEST_F(WebSharedDisk, ASaveThroughATemporaryFileKeepsTheLockAndTheStorageWhole) 
   EXPECT_EQ(second_->Read(theirs), "with a score");
   EXPECT_EQ(second_->Close(theirs), 0);
   EXPECT_EQ(browser_.storage, (std::map<std::string, std::string>{{"TALVEN.HGH", "with a score"}}));
+}
+
+// A save writes its bytes over the start of the file, keeps what follows and
+// the handle's position, and stores the file at once.
+TEST_F(WebSharedDisk, ASaveWritesInPlaceAndStoresAtOnce) {
+  browser_.storage["TALVEN.HGH"] = "0123456789";
+  int16_t handle = 0;
+  ASSERT_EQ(first_->Open(0x02, handle), 0);
+  EXPECT_EQ(first_->Read(handle), "0123456789");
+  EXPECT_EQ(first_->In([&](SharedDisk& d) { return d.Rewrite(handle, reinterpret_cast<const uint8_t*>("ab"), 2); }), 0);
+  EXPECT_EQ(browser_.storage["TALVEN.HGH"], "ab23456789");
+  EXPECT_EQ(first_->Read(handle), "") << "still at the end";
+  EXPECT_EQ(first_->In([&](SharedDisk& d) { return d.Rewrite(99, reinterpret_cast<const uint8_t*>("ab"), 2); }),
+            e::kInvalidHandle);
+  EXPECT_EQ(first_->Close(handle), 0);
 }
 
 TEST_F(WebSharedDisk, ClosingTheTabGivesItsLocksBack) {

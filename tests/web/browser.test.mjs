@@ -43,7 +43,7 @@ function assertPicture(pixels, phases, what) {
 const kFirstRun = [...handSteps(), '=k', '=y', '=abc', 'Enter', '=q'];
 
 describe('the screen', () => {
-  for (const [name, query, options] of [['VGA', '', []], ['MDA', 'mono', ['--mono']]]) {
+  for (const [name, query, options] of [['VGA', '', []], ['MDA', 'mono', ['--mono']], ['CGA', 'font=cga', ['--font=cga']]]) {
     test(`the ${name} title screen is the shared rasterizer's picture, pixel for pixel`, async (t) => {
       const browser = await withBrowser(t);
       const expected = expect(headlessFolder(t, 'title'), ['@title'], options);

@@ -86,7 +86,7 @@ class WindowTest : public ::testing::Test {
     host_ = std::make_unique<WindowHost>(options);
     std::string error;
     EXPECT_TRUE(host_->Open(&error)) << error;
-    pc::PowerOn(host_.get(), host_->mode());
+    pc::PowerOn(host_.get(), host_->adapter());
     return *host_;
   }
 

@@ -146,9 +146,9 @@ std::vector<pc::Tone> OneAfterAnother(std::vector<pc::Tone> tones, uint64_t star
   return tones;
 }
 
-SessionResult RunSession(HeadlessHost& host, const std::function<void()>& entry, uint8_t mode) {
+SessionResult RunSession(HeadlessHost& host, const std::function<void()>& entry, pc::AdapterKind adapter) {
   SessionResult result;
-  pc::PowerOn(&host, mode);
+  pc::PowerOn(&host, adapter);
   try {
     entry();
     result.ended_by_program = true;

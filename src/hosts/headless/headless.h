@@ -102,9 +102,9 @@ struct SessionResult {
   int power_off_signal = -1;      // when the host ended it: 0 end of input
 };
 
-// Power on the machine with host plugged in, run entry, and stop it when the
-// script runs out.
+// Power on the machine with host plugged in and the display adapter, run
+// entry, and stop it when the script runs out.
 SessionResult RunSession(HeadlessHost& host, const std::function<void()>& entry,
-                         uint8_t mode = pc::kModeColour80);
+                         pc::AdapterKind adapter = pc::AdapterKind::kVga);
 
 }  // namespace hosts

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/adapter_choice.h"
 #include "hosts/common/blink.h"
 #include "hosts/common/clock.h"
 #include "hosts/common/pacing.h"
@@ -294,7 +295,7 @@ void TerminalHost::Frame() {
   if (ending_) return;
   Present();
   const pc::Machine& m = pc::machine();
-  Pump(pacer_.FrameDue(MonotonicNs(), m.scan_lines, m.scan_lines_per_second), false);
+  Pump(pacer_.FrameDue(MonotonicNs(), m.scan_lines, m.adapter.scan_lines_per_second), false);
 }
 
 void TerminalHost::Sound(const pc::Tone& note) {
@@ -327,7 +328,7 @@ pc::DateTime TerminalHost::Now() { return LocalNow(); }
 void TerminalHost::Pump(int64_t until_ns, bool until_key) {
   const pc::Machine& m = pc::machine();
   const auto follow_clock = [&](int64_t now_ns) {
-    if (until_key) pc::AdvanceClockTo(pacer_.LinesAt(now_ns, m.scan_lines_per_second));
+    if (until_key) pc::AdvanceClockTo(pacer_.LinesAt(now_ns, m.adapter.scan_lines_per_second));
   };
   for (;;) {
     HandleSignals();
@@ -342,7 +343,7 @@ void TerminalHost::Pump(int64_t until_ns, bool until_key) {
     };
     if (const int64_t esc_ms = parser_.Deadline(); esc_ms >= 0) sooner(esc_ms * 1'000'000);
     if (until_key && screen_->blinking())
-      sooner(pacer_.TimeOfLines(hosts::NextBlinkChange(m), m.scan_lines_per_second));
+      sooner(pacer_.TimeOfLines(hosts::NextBlinkChange(m), m.adapter.scan_lines_per_second));
 
     timespec timeout{};
     timespec* wait = nullptr;  // nothing due: sleep until something happens
@@ -446,7 +447,7 @@ int RunInTerminal(const std::function<void()>& entry, const std::function<void()
   bool quit = false;  // the game ended as it does: the last tones may finish
   std::string closing;
   try {
-    pc::PowerOn(&host, host.monochrome() ? pc::kModeMono80 : pc::kModeColour80);
+    pc::PowerOn(&host, TerminalAdapter(host.monochrome()));
     try {
       entry();
       closing = host.Closing();

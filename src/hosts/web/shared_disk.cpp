@@ -20,10 +20,17 @@ LockMode LockFor(uint8_t mode) {
 
 bool ValidMode(uint8_t mode) { return (mode & 7) < 3 && ((mode >> 4) & 7) < 5; }
 
+// The page's file system makes no file without a name.
+PosixDisk::Options PageFileSystem() {
+  PosixDisk::Options options;
+  options.anonymous_temporaries = false;
+  return options;
+}
+
 }  // namespace
 
 SharedDisk::SharedDisk(TabStore& store)
-    : store_(store), disk_([this](const std::string&) { written_ = true; }) {}
+    : store_(store), disk_([this](const std::string&) { written_ = true; }, PageFileSystem()) {}
 
 SharedDisk::~SharedDisk() {
   // A run that ended without closing its files: they are closed as the
@@ -103,28 +110,23 @@ int16_t SharedDisk::Rename(const char* from, const char* to) {
   return 0;
 }
 
-int16_t SharedDisk::Replace(int16_t handle, const char* from) {
-  const auto held = names_.find(handle);
-  if (held == names_.end()) return pc::dos_error::kInvalidHandle;
-  const std::string name = held->second;
-  written_ = false;
-  // The browser's file system keeps finding the old file under a name that a
-  // rename gave to another, and knows an open file only by its name: the held
-  // file's name is freed, then given to the new file. Nothing sees the folder
-  // between the two steps: the page runs on one thread, this tab holds the
-  // name's lock, and the storage is written after both.
-  if (const int16_t err = disk_.Delete(name.c_str()); err != 0) return err;
-  if (const int16_t err = disk_.Rename(from, name.c_str()); err != 0) return err;
-  temporaries_.erase(from);
-  // The file in the held one's place takes its lock and its name.
-  for (auto& [other, other_name] : names_) {
-    if (other_name != from) continue;
-    other_name = name;
-    std::swap(locks_[other], locks_[handle]);
-    break;
-  }
-  if (written_) store_.Save();
-  return 0;
+int16_t SharedDisk::Rewrite(int16_t handle, const uint8_t* bytes, uint16_t count) {
+  if (names_.count(handle) == 0) return pc::dos_error::kInvalidHandle;
+  // The page's file system cannot rename over an open file, and knows an open
+  // file only by the name it was opened by: the bytes go in place, in one
+  // write at the start. That is whole or nothing here: the page runs on one
+  // thread, the file lives in memory, and the storage is written after it, a
+  // whole file at a time. The handle's position is kept.
+  int32_t here = 0, at = 0;
+  if (const int16_t err = disk_.Seek(handle, 0, pc::SeekFrom::kCurrent, here); err != 0) return err;
+  if (const int16_t err = disk_.Seek(handle, 0, pc::SeekFrom::kStart, at); err != 0) return err;
+  uint16_t moved = 0;
+  int16_t err = disk_.Write(handle, bytes, count, moved);
+  if (err == 0 && moved != count) err = pc::dos_error::kDiskFull;
+  disk_.Seek(handle, here, pc::SeekFrom::kStart, at);
+  if (err == 0) err = disk_.Commit(handle);
+  if (err == 0) store_.Save();
+  return err;
 }
 
 int16_t SharedDisk::Commit(int16_t handle) { return disk_.Commit(handle); }

@@ -12,15 +12,13 @@
 // scores. Each lock is given back when its handle is closed, after the file
 // has been written to the storage.
 //
-// A save goes through a temporary file of a name no other tab knows, which
-// takes no lock and reaches the storage only when it gets the table's name
-// (closing or deleting one that never got it stores nothing):
-// Rename locks the new name for the renamed file's handle first (refused, 32,
-// when another tab holds it), and Replace (a deletion and a rename here, see
-// there) hands the held file's lock to the file that takes its place, so that
-// no other tab can take it meanwhile. The
-// folder is written to the storage at once after each of them, and after a
-// deletion.
+// A new table goes through a temporary file of a name no other tab knows,
+// which takes no lock and reaches the storage only when it gets the table's
+// name (closing or deleting one that never got it stores nothing): Rename
+// locks the new name for the renamed file's handle first (refused, 32, when
+// another tab holds it). A save (Rewrite) writes the table's bytes in place,
+// under the lock the tab holds (see there). The folder is written to the
+// storage at once after each of them, and after a deletion.
 #pragma once
 
 #include <map>
@@ -57,7 +55,7 @@ class SharedDisk final : public pc::Dos {
   int16_t CreateTemporary(const char* folder, uint16_t attributes, int16_t& handle,
                           std::string& name) override;
   int16_t Rename(const char* from, const char* to) override;
-  int16_t Replace(int16_t handle, const char* from) override;
+  int16_t Rewrite(int16_t handle, const uint8_t* bytes, uint16_t count) override;
   int16_t Commit(int16_t handle) override;
   int16_t Delete(const char* name) override;
   int16_t Read(int16_t handle, uint8_t* buffer, uint16_t count, uint16_t& moved) override;

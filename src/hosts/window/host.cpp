@@ -13,35 +13,7 @@ namespace {
 // The icon's pixels: twice the design, 64 x 64.
 constexpr int kIconScale = 2;
 
-// Anything on page 0 that blinks, so that a wait must wake at the phase's turn.
-bool PageBlinks(const pc::Machine& m) {
-  for (int i = 0; i < pc::kPageCells; ++i)
-    if (AttributeBlinks(m.video[2 * i + 1], m.intensity_backgrounds)) return true;
-  return false;
-}
-
-bool CursorShown(const pc::Machine& m) {
-  return m.cursor_visible && m.cursor[0].row < pc::kRows && m.cursor[0].col < pc::kColumns;
-}
-
 }  // namespace
-
-uint8_t ModeFor(const Options& options) { return options.mono ? pc::kModeMono80 : pc::kModeColour80; }
-
-Look LookFor(const Options& options) {
-  // The 8x8 look is a colour adapter's; a monochrome monitor has its own font.
-  if (options.font == FontChoice::kCga && !options.mono) return Look::kCga;
-  return LookForMode(ModeFor(options));
-}
-
-PhosphorColours PhosphorFor(const Options& options) {
-  switch (options.phosphor) {
-    case Phosphor::kAmber: return kAmberPhosphor;
-    case Phosphor::kWhite: return kWhitePhosphor;
-    case Phosphor::kGreen: break;
-  }
-  return kGreenPhosphor;
-}
 
 bool DriverShowsWindow(std::string_view driver, const char* asked_for) {
   if (driver != "offscreen" && driver != "dummy") return true;
@@ -49,7 +21,7 @@ bool DriverShowsWindow(std::string_view driver, const char* asked_for) {
 }
 
 WindowHost::WindowHost(const Options& options)
-    : options_(options), raster_(LookFor(options), PixelFormat::kArgb8888, PhosphorFor(options)) {}
+    : options_(options), raster_(AdapterFor(options), PixelFormat::kArgb8888, PhosphorFor(options)) {}
 
 bool WindowHost::Open(std::string* error) {
   // Signals are this host's to handle: they end the run as a quit does.
@@ -117,7 +89,7 @@ void WindowHost::Frame() {
   if (ending_) return;
   Present();
   const pc::Machine& m = pc::machine();
-  Pump(pacer_.FrameDue(MonotonicNs(), m.scan_lines, m.scan_lines_per_second), false);
+  Pump(pacer_.FrameDue(MonotonicNs(), m.scan_lines, m.adapter.scan_lines_per_second), false);
 }
 
 void WindowHost::Sound(const pc::Tone& tone) {
@@ -150,8 +122,8 @@ void WindowHost::Pump(int64_t until_ns, bool until_key) {
     const auto sooner = [&next](int64_t t) {
       if (t >= 0 && (next < 0 || t < next)) next = t;
     };
-    if (until_key && PageBlinks(m)) sooner(pacer_.TimeOfLines(NextBlinkChange(m), m.scan_lines_per_second));
-    if (until_key && CursorShown(m)) sooner(pacer_.TimeOfLines(NextCursorChange(m), m.scan_lines_per_second));
+    const std::optional<uint64_t> change = until_key ? NextBlinkingChange(m) : std::nullopt;
+    if (change) sooner(pacer_.TimeOfLines(*change, m.adapter.scan_lines_per_second));
 
     SDL_Event event;
     bool got;
@@ -162,7 +134,7 @@ void WindowHost::Pump(int64_t until_ns, bool until_key) {
       const int64_t ms = (next - now + 999'999) / 1'000'000;
       got = SDL_WaitEventTimeout(&event, static_cast<int>(ms)) == 1;
     }
-    if (until_key) pc::AdvanceClockTo(pacer_.LinesAt(MonotonicNs(), m.scan_lines_per_second));
+    if (until_key) pc::AdvanceClockTo(pacer_.LinesAt(MonotonicNs(), m.adapter.scan_lines_per_second));
     if (got) {
       Handle(event);
       while (SDL_PollEvent(&event) == 1) Handle(event);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/common/adapter_choice.h"
 #include "hosts/common/options.h"
 #include "hosts/common/pacing.h"
 #include "hosts/common/posix_disk.h"
@@ -21,12 +22,6 @@
 #include "pc/machine.h"
 
 namespace hosts::window {
-
-// How the options show the screen: the adapter's mode, the look of its text,
-// the phosphor of a monochrome monitor.
-uint8_t ModeFor(const Options& options);
-Look LookFor(const Options& options);
-PhosphorColours PhosphorFor(const Options& options);
 
 // Whether SDL's video driver shows a window a player can see. With no display
 // to answer, SDL falls back to drivers that draw into memory (offscreen,
@@ -48,7 +43,8 @@ class WindowHost final : public pc::Host {
   // Closes the window and the speaker, cutting what it still had to play.
   void Close();
 
-  uint8_t mode() const { return ModeFor(options_); }
+  // The display adapter the options choose: the machine's, and the look drawn.
+  pc::AdapterKind adapter() const { return AdapterFor(options_); }
   // The run is over: waits end at once, frames neither draw nor sleep.
   void BeginEnding(int sig) {
     ending_ = true;

@@ -20,7 +20,7 @@ int RunInWindow(const std::function<void()>& entry, const std::function<void()>&
   int status = 0;
   bool program_ended = false;
   try {
-    pc::PowerOn(&host, host.mode());
+    pc::PowerOn(&host, host.adapter());
     try {
       entry();
       program_ended = true;

@@ -12,11 +12,11 @@
 #include <string>
 
 #include "game/talven.h"
+#include "hosts/common/adapter_choice.h"
 #include "hosts/common/blink.h"
 #include "hosts/common/clock.h"
 #include "hosts/common/pacing.h"
 #include "hosts/common/raster.h"
-#include "hosts/common/speaker_synth.h"
 #include "hosts/web/keys.h"
 #include "hosts/web/settings.h"
 #include "hosts/web/shared_disk.h"
@@ -34,8 +34,10 @@ EM_ASYNC_JS(void, PageWait, (double timeout_ms), { await Module.talven.wait(time
 // its sample rate.
 EM_JS(double, PageAudioNow, (), { return Module.talven.audioNow(); });
 EM_JS(int, PageAudioRate, (), { return Module.talven.audioRate(); });
-EM_JS(void, PagePlay, (double hz, double start_s, double duration_s, double gain), {
-  Module.talven.play(hz, start_s, duration_s, gain);
+// A square wave of odd_harmonics odd harmonics at level, as every speaker
+// sounds it.
+EM_JS(void, PagePlay, (double hz, double start_s, double duration_s, double level, int odd_harmonics), {
+  Module.talven.play(hz, start_s, duration_s, level, odd_harmonics);
 });
 // Every tone with the machine's clock and the audio clock when it was queued,
 // and where it went on the audio clock (-1: nowhere, no audio yet).
@@ -86,47 +88,14 @@ class BrowserStore final : public TabStore {
   bool closing_ = false;
 };
 
-Look LookFor(const Options& options) {
-  if (options.mono) return Look::kMda;
-  return options.font == FontChoice::kCga ? Look::kCga : Look::kVga;
-}
-
-PhosphorColours PhosphorFor(const Options& options) {
-  switch (options.phosphor) {
-    case Phosphor::kAmber: return kAmberPhosphor;
-    case Phosphor::kWhite: return kWhitePhosphor;
-    case Phosphor::kGreen: break;
-  }
-  return kGreenPhosphor;
-}
-
-// Whether anything on the screen blinks, and so when the next key wait must
-// wake: the next phase change of the characters or of the cursor.
-bool NextChange(const pc::Machine& m, uint64_t* at) {
-  bool any = false;
-  const auto sooner = [&](uint64_t line) {
-    if (!any || line < *at) *at = line;
-    any = true;
-  };
-  if (m.cursor_visible) sooner(NextCursorChange(m));
-  const auto page = pc::Page(0);
-  for (int i = 1; i < pc::kPageBytes; i += 2) {
-    if (AttributeBlinks(page[i], m.intensity_backgrounds)) {
-      sooner(NextBlinkChange(m));
-      break;
-    }
-  }
-  return any;
-}
-
 class WebHost final : public pc::Host {
  public:
   WebHost(const PageSettings& settings, BrowserStore& store)
       : settings_(settings),
-        raster_(LookFor(settings.options), PixelFormat::kRgba32, PhosphorFor(settings.options)),
+        raster_(AdapterFor(settings.options), PixelFormat::kRgba32, PhosphorFor(settings.options)),
         disk_(store) {}
 
-  uint8_t mode() const { return settings_.options.mono ? pc::kModeMono80 : pc::kModeColour80; }
+  pc::AdapterKind adapter() const { return AdapterFor(settings_.options); }
 
   void Present() override {
     const DirtyRect r = raster_.Update(ScreenOf(pc::machine()));
@@ -143,13 +112,12 @@ class WebHost final : public pc::Host {
     pacer_.Anchor(MonotonicNs(), pc::ScanLines());
     while (!pc::KeyWaiting()) {
       double timeout_ms = -1;
-      uint64_t change = 0;
-      if (NextChange(m, &change)) {
-        const int64_t due = pacer_.TimeOfLines(change, m.scan_lines_per_second);
+      if (const std::optional<uint64_t> change = NextBlinkingChange(m)) {
+        const int64_t due = pacer_.TimeOfLines(*change, m.adapter.scan_lines_per_second);
         timeout_ms = static_cast<double>(std::max<int64_t>(due - MonotonicNs(), 0)) / 1e6;
       }
       PageWait(timeout_ms);
-      pc::AdvanceClockTo(pacer_.LinesAt(MonotonicNs(), m.scan_lines_per_second));
+      pc::AdvanceClockTo(pacer_.LinesAt(MonotonicNs(), m.adapter.scan_lines_per_second));
       Present();
     }
     pacer_.Anchor(MonotonicNs(), pc::ScanLines());
@@ -163,7 +131,7 @@ class WebHost final : public pc::Host {
     Present();
     const pc::Machine& m = pc::machine();
     const int64_t now = MonotonicNs();
-    const int64_t due = pacer_.FrameDue(now, m.scan_lines, m.scan_lines_per_second);
+    const int64_t due = pacer_.FrameDue(now, m.scan_lines, m.adapter.scan_lines_per_second);
     emscripten_sleep(static_cast<unsigned>((due - now) / 1'000'000));
   }
 
@@ -172,9 +140,8 @@ class WebHost final : public pc::Host {
     double at = -1;
     if (audio_now >= 0) {
       at = clock_.StartOf(tone.start_us, pc::ClockUs(), audio_now);
-      const double gain = LevelForVolume(settings_.options.volume);
-      for (const Note& n : NotesFor(tone, settings_.options.sound, at, PageAudioRate()))
-        PagePlay(n.hz, n.start_s, n.duration_s, gain);
+      for (const Note& n : NotesFor(tone, settings_.options.sound, settings_.options.volume, at, PageAudioRate()))
+        PagePlay(n.hz, n.start_s, n.duration_s, n.level, n.odd_harmonics);
     }
     PageLogTone(tone.freq_hz, tone.duration_us, static_cast<double>(tone.start_us), tone.melody_start ? 1 : 0,
                 static_cast<double>(pc::ClockUs()), audio_now, at);
@@ -251,7 +218,7 @@ int main() {
   the_store = &store;
   WebHost host(settings, store);
   for (;;) {
-    pc::PowerOn(&host, host.mode());
+    pc::PowerOn(&host, host.adapter());
     run_live = true;
     talven::Main();
     run_live = false;

@@ -158,22 +158,31 @@ Module.talven = (() => {
   const AudioContext = window.AudioContext || window.webkitAudioContext;
   let allowed = false;
   let audio = null;
-  let square = null;
+  let squares = new Map();  // the audio context's square waves, by their odd harmonics
   let closeTimer = 0;
   let silentFrom = 0;  // the audio clock's time when the last tone ends
   function openAudio() {
     if (!audio) {
       audio = new AudioContext();
-      // A square wave from its odd harmonics: the browser keeps it below the
-      // audio clock's Nyquist frequency at every pitch.
-      const harmonics = 64;
-      const real = new Float32Array(harmonics);
-      const imag = new Float32Array(harmonics);
-      for (let n = 1; n < harmonics; n += 2) imag[n] = 4 / (n * Math.PI);
-      square = audio.createPeriodicWave(real, imag);
+      squares = new Map();
       silentFrom = 0;
     }
     if (audio.state === 'suspended') audio.resume();
+  }
+  // The square wave as the sum of its first oddHarmonics odd harmonics, 4/(n pi)
+  // each, unnormalised: the wave every speaker of the game sounds, so that the
+  // gain is its level as on the sound card.
+  function square(oddHarmonics) {
+    let wave = squares.get(oddHarmonics);
+    if (!wave) {
+      const size = 2 * oddHarmonics + 1;
+      const real = new Float32Array(size);
+      const imag = new Float32Array(size);
+      for (let n = 1; n < size; n += 2) imag[n] = 4 / (n * Math.PI);
+      wave = audio.createPeriodicWave(real, imag, {disableNormalization: true});
+      squares.set(oddHarmonics, wave);
+    }
+    return wave;
   }
   function startAudio() {
     if (!AudioContext || allowed) return;
@@ -205,12 +214,12 @@ Module.talven = (() => {
     return audio ? audio.sampleRate : 48000;
   }
 
-  function play(hz, start, duration, gain) {
+  function play(hz, start, duration, gain, oddHarmonics) {
     openAudio();
     silentFrom = Math.max(silentFrom, start + duration);
     closeLater();
     const oscillator = audio.createOscillator();
-    oscillator.setPeriodicWave(square);
+    oscillator.setPeriodicWave(square(oddHarmonics));
     oscillator.frequency.value = hz;
     const level = audio.createGain();
     level.gain.value = gain;
