@@ -19,58 +19,67 @@ std::string Times(const std::string& s, int n) {
   return out;
 }
 
-// by[n] for n from 0 to count - 1: the shorter of one step n times and the
-// parameterised move by n; empty where neither exists (and for 0).
-std::vector<std::string> Steps(const std::string& one, const std::string& by_n, int count) {
-  std::vector<std::string> steps(static_cast<size_t>(std::max(count, 1)));
-  for (int n = 1; n < count; ++n) {
-    std::string step = Expand(by_n, n);
-    if (!one.empty() && (step.empty() || one.size() * static_cast<size_t>(n) < step.size())) step = Times(one, n);
-    steps[static_cast<size_t>(n)] = std::move(step);
-  }
-  return steps;
-}
-
-std::vector<std::string> Places(const std::string& capability, int count) {
-  std::vector<std::string> places(static_cast<size_t>(std::max(count, 1)));
-  for (int i = 0; i < count; ++i) places[static_cast<size_t>(i)] = Expand(capability, i);
-  return places;
+// The shorter of one step n times and the parameterised move by n; empty
+// where neither exists.
+std::string Steps(const std::string& one, const std::string& by_n, int n) {
+  std::string step = Expand(by_n, n);
+  if (!one.empty() && (step.empty() || one.size() * static_cast<size_t>(n) < step.size())) step = Times(one, n);
+  return step;
 }
 
 }  // namespace
 
 Vocabulary::Vocabulary(const Capabilities& caps, int lines, int cols)
     : caps_(caps), lines_(std::max(lines, 1)), cols_(std::max(cols, 1)) {
+  colours_ = caps_.setaf.empty() || caps_.setab.empty() ? 0 : std::clamp(caps_.colours, 0, 256);
   // One SGR sequence can carry several changes when every rendition and colour
-  // the terminal has is an SGR sequence.
+  // the terminal has is an SGR sequence: the renditions, and the colours of
+  // each part of the usual formulas (below 8, below 16, above).
   std::string params;
   sgr_ = true;
   for (const std::string* s : {&caps_.bold, &caps_.rev, &caps_.smul})
     if (!s->empty() && !SgrParameters(*s, &params)) sgr_ = false;
-  const int colours = caps_.setaf.empty() || caps_.setab.empty() ? 0 : std::clamp(caps_.colours, 0, 256);
-  for (int c = 0; c < colours && sgr_; ++c)
-    if (!SgrParameters(Expand(caps_.setaf, c), &params) || !SgrParameters(Expand(caps_.setab, c), &params))
+  for (int c : {0, 7, 8, 15, 16, 255})
+    if (c < colours_ && (!SgrParameters(Expand(caps_.setaf, c), &params) ||
+                         !SgrParameters(Expand(caps_.setab, c), &params)))
       sgr_ = false;
   // A terminal whose entry ends underlining with ECMA-48's 24 knows 22 and 27.
   sgr_off_ = sgr_ && caps_.rmul == "\x1b[24m";
-  for (int c = 0; c < colours; ++c) {
-    std::string fg = Expand(caps_.setaf, c), bg = Expand(caps_.setab, c);
-    if (sgr_) {
-      SgrParameters(fg, &fg);
-      SgrParameters(bg, &bg);
-    }
-    fg_.push_back(std::move(fg));
-    bg_.push_back(std::move(bg));
+  const int sizes[kKinds] = {cols_, cols_, lines_, lines_, cols_, lines_, cols_ + 1, colours_, colours_};
+  for (int k = 0; k < kKinds; ++k) {
+    tables_[k].made.resize(static_cast<size_t>(sizes[k]));
+    tables_[k].done.resize(static_cast<size_t>(sizes[k]));
   }
+}
 
-  right_ = Steps(caps_.cuf1, caps_.cuf, cols_);
-  left_ = Steps(caps_.cub1, caps_.cub, cols_);
-  down_ = Steps(caps_.cud1, caps_.cud, lines_);
-  up_ = Steps(caps_.cuu1, caps_.cuu, lines_);
-  column_ = Places(caps_.hpa, cols_);
-  row_ = Places(caps_.vpa, lines_);
-  erase_ = Steps("", caps_.ech, cols_ + 1);
-  cup_.resize(static_cast<size_t>(lines_) * static_cast<size_t>(cols_));
+std::string Vocabulary::Make(Kind kind, int n) const {
+  switch (kind) {
+    case kRight: return n > 0 ? Steps(caps_.cuf1, caps_.cuf, n) : std::string();
+    case kLeft: return n > 0 ? Steps(caps_.cub1, caps_.cub, n) : std::string();
+    case kDown: return n > 0 ? Steps(caps_.cud1, caps_.cud, n) : std::string();
+    case kUp: return n > 0 ? Steps(caps_.cuu1, caps_.cuu, n) : std::string();
+    case kColumn: return Expand(caps_.hpa, n);
+    case kRow: return Expand(caps_.vpa, n);
+    case kErase: return n > 0 ? Expand(caps_.ech, n) : std::string();
+    case kForeground:
+    case kBackground: {
+      std::string s = Expand(kind == kForeground ? caps_.setaf : caps_.setab, n);
+      if (sgr_) SgrParameters(s, &s);
+      return s;
+    }
+    case kKinds: break;
+  }
+  return {};
+}
+
+const std::string& Vocabulary::Word(Kind kind, int n) const {
+  Table& t = tables_[kind];
+  const size_t i = static_cast<size_t>(n);
+  if (!t.done[i]) {
+    t.made[i] = Make(kind, n);
+    t.done[i] = true;
+  }
+  return t.made[i];
 }
 
 const std::string& Vocabulary::Shorter(const std::string& a, const std::string& b) {
@@ -80,8 +89,9 @@ const std::string& Vocabulary::Shorter(const std::string& a, const std::string& 
 }
 
 std::string Vocabulary::Absolute(Cursor to) const {
-  std::string& cup = cup_[static_cast<size_t>(to.row) * static_cast<size_t>(cols_) + static_cast<size_t>(to.col)];
-  if (cup.empty()) cup = Expand(caps_.cup, to.row, to.col);
+  auto [at, added] = cup_.try_emplace(to.row * cols_ + to.col);
+  if (added) at->second = Expand(caps_.cup, to.row, to.col);
+  const std::string& cup = at->second;
   if (to.row == 0 && to.col == 0) return Shorter(cup, caps_.home);
   return cup;
 }
@@ -94,22 +104,21 @@ bool Vocabulary::Horizontal(int from_col, int to_col, std::string* out) const {
     if (!found || s.size() < out->size()) *out = s;
     found = true;
   };
-  const std::string& right = right_[static_cast<size_t>(to_col)];
+  const std::string& right = Word(kRight, to_col);
   if (!caps_.cr.empty() && (to_col == 0 || !right.empty())) consider(caps_.cr + right);
-  if (from_col != kPendingWrap && to_col > from_col && !right_[static_cast<size_t>(to_col - from_col)].empty())
-    consider(right_[static_cast<size_t>(to_col - from_col)]);
-  if (from_col != kPendingWrap && to_col < from_col && !left_[static_cast<size_t>(from_col - to_col)].empty())
-    consider(left_[static_cast<size_t>(from_col - to_col)]);
-  if (!column_[static_cast<size_t>(to_col)].empty()) consider(column_[static_cast<size_t>(to_col)]);
+  if (from_col != kPendingWrap && to_col > from_col && !Word(kRight, to_col - from_col).empty())
+    consider(Word(kRight, to_col - from_col));
+  if (from_col != kPendingWrap && to_col < from_col && !Word(kLeft, from_col - to_col).empty())
+    consider(Word(kLeft, from_col - to_col));
+  if (!Word(kColumn, to_col).empty()) consider(Word(kColumn, to_col));
   return found;
 }
 
 bool Vocabulary::Vertical(int from_row, int to_row, std::string* out) const {
   out->clear();
   if (from_row == to_row) return true;
-  const std::string& step = to_row > from_row ? down_[static_cast<size_t>(to_row - from_row)]
-                                              : up_[static_cast<size_t>(from_row - to_row)];
-  *out = Shorter(step, row_[static_cast<size_t>(to_row)]);
+  const std::string& step = to_row > from_row ? Word(kDown, to_row - from_row) : Word(kUp, from_row - to_row);
+  *out = Shorter(step, Word(kRow, to_row));
   return !out->empty();
 }
 
@@ -139,8 +148,8 @@ Pen Vocabulary::PenFor(const Style& s, const Pen* current) {
 
 std::string Vocabulary::ChangePen(const Pen* from, const Pen& to) const {
   if (from != nullptr && *from == to) return {};
-  const auto colour = [this](const std::vector<std::string>& table, int16_t c) -> std::string {
-    return c >= 0 && static_cast<size_t>(c) < table.size() ? table[static_cast<size_t>(c)] : std::string();
+  const auto colour = [this](Kind kind, int16_t c) -> std::string {
+    return c >= 0 && c < colours_ ? Word(kind, c) : std::string();
   };
   constexpr struct {
     uint8_t bit;
@@ -153,8 +162,8 @@ std::string Vocabulary::ChangePen(const Pen* from, const Pen& to) const {
     std::string best;
     for (const auto& r : kRenditions)
       if (to.renditions & r.bit) best += std::string(";") + r.on;
-    if (to.fg != kDefaultColour) best += ";" + colour(fg_, to.fg);
-    if (to.bg != kDefaultColour) best += ";" + colour(bg_, to.bg);
+    if (to.fg != kDefaultColour) best += ";" + colour(kForeground, to.fg);
+    if (to.bg != kDefaultColour) best += ";" + colour(kBackground, to.bg);
     if (!best.empty()) best = "0" + best;
     // Or only what changes, when turning a rendition off can be said.
     if (from != nullptr && (sgr_off_ || (from->renditions & ~to.renditions) == 0)) {
@@ -162,8 +171,8 @@ std::string Vocabulary::ChangePen(const Pen* from, const Pen& to) const {
       const auto add = [&changes](const std::string& p) { changes += (changes.empty() ? "" : ";") + p; };
       for (const auto& r : kRenditions)
         if ((from->renditions ^ to.renditions) & r.bit) add(to.renditions & r.bit ? r.on : r.off);
-      if (from->fg != to.fg) add(to.fg == kDefaultColour ? "39" : colour(fg_, to.fg));
-      if (from->bg != to.bg) add(to.bg == kDefaultColour ? "49" : colour(bg_, to.bg));
+      if (from->fg != to.fg) add(to.fg == kDefaultColour ? "39" : colour(kForeground, to.fg));
+      if (from->bg != to.bg) add(to.bg == kDefaultColour ? "49" : colour(kBackground, to.bg));
       if (changes.size() <= best.size()) best = changes;
     }
     return "\x1b[" + best + "m";
@@ -181,8 +190,8 @@ std::string Vocabulary::ChangePen(const Pen* from, const Pen& to) const {
   const std::string* on[] = {&caps_.bold, &caps_.smul, &caps_.rev};
   for (size_t i = 0; i < 3; ++i)
     if ((to.renditions & kRenditions[i].bit) && !(base.renditions & kRenditions[i].bit)) out += *on[i];
-  if (to.fg != base.fg && to.fg != kDefaultColour) out += colour(fg_, to.fg);
-  if (to.bg != base.bg && to.bg != kDefaultColour) out += colour(bg_, to.bg);
+  if (to.fg != base.fg && to.fg != kDefaultColour) out += colour(kForeground, to.fg);
+  if (to.bg != base.bg && to.bg != kDefaultColour) out += colour(kBackground, to.bg);
   return out;
 }
 
@@ -200,7 +209,7 @@ Pen Vocabulary::ErasePen(const Style& s, const Pen* current) const {
 }
 
 std::string Vocabulary::EraseCells(int n) const {
-  return n > 0 && n < static_cast<int>(erase_.size()) ? erase_[static_cast<size_t>(n)] : std::string();
+  return n > 0 && n <= cols_ ? Word(kErase, n) : std::string();
 }
 
 }  // namespace hosts::terminal

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "hosts/terminal/look.h"
@@ -78,13 +79,23 @@ class Vocabulary {
   std::string Absolute(Cursor to) const;
   static const std::string& Shorter(const std::string& a, const std::string& b);
 
+  // Sequences by number (a count, a place, a colour), each made at its first
+  // use: a terminal is told few of them, and the game starts sooner.
+  struct Table {
+    std::vector<std::string> made;
+    std::vector<bool> done;
+  };
+  enum Kind { kRight, kLeft, kDown, kUp, kColumn, kRow, kErase, kForeground, kBackground, kKinds };
+  const std::string& Word(Kind kind, int n) const;
+  std::string Make(Kind kind, int n) const;
+
   Capabilities caps_;
   int lines_, cols_;
+  int colours_ = 0;       // setaf and setab, 0 to colours_ - 1
   bool sgr_ = false;      // SGR parameters can be combined in one sequence
   bool sgr_off_ = false;  // and ECMA-48's 22, 24 and 27 turn renditions off
-  std::vector<std::string> fg_, bg_;  // SGR parameters (sgr_) or whole sequences, by colour
-  std::vector<std::string> right_, left_, down_, up_, column_, row_, erase_;  // by count or place
-  mutable std::vector<std::string> cup_;  // filled on first use
+  mutable Table tables_[kKinds];
+  mutable std::unordered_map<int, std::string> cup_;  // by row * cols + col
 };
 
 }  // namespace hosts::terminal
