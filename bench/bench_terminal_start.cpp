@@ -2,8 +2,9 @@
 // screen (reference_curses.c), measured side by side in one run: the time
 // from exec to the first byte on the terminal, and the peak memory once the
 // first screen is up (the game's title with its animation finished). Each
-// starts on a pseudo-terminal of 80 x 25, TERM=xterm-256color, in turn, 31
-// times; medians.
+// starts on a pseudo-terminal of 80 x 25, TERM=xterm-256color, in turn, 41
+// times: the median, and the least time (the one a busy machine disturbed
+// least).
 //
 //   build/release/bench/bench_terminal_start
 #include <fcntl.h>
@@ -94,7 +95,7 @@ int main() {
       {"talven --sound=off", {TALVEN_PROGRAM, "--sound=off"}},
       {"talven", {TALVEN_PROGRAM}},
   };
-  constexpr int kRuns = 31;
+  constexpr int kRuns = 41;
   std::vector<std::vector<double>> first(std::size(programs)), peak(std::size(programs));
   for (int run = 0; run < kRuns; ++run)
     for (size_t i = 0; i < std::size(programs); ++i) {
@@ -102,11 +103,15 @@ int main() {
       first[i].push_back(s.first_byte_ms);
       peak[i].push_back(s.peak_kb);
     }
-  const double ref_first = Median(first[0]), ref_peak = Median(peak[0]);
-  std::printf("%-22s %14s %7s %12s %7s\n", "program", "first byte", "ratio", "peak memory", "ratio");
+  const double ref_first = Median(first[0]), ref_least = *std::min_element(first[0].begin(), first[0].end());
+  const double ref_peak = Median(peak[0]);
+  std::printf("%-22s %14s %7s %11s %7s %12s %7s\n", "program", "first byte", "ratio", "least", "ratio", "peak memory",
+              "ratio");
   for (size_t i = 0; i < std::size(programs); ++i) {
-    const double f = Median(first[i]), m = Median(peak[i]);
-    std::printf("%-22s %11.2f ms %7.2f %9.0f kB %7.2f\n", programs[i].name, f, f / ref_first, m, m / ref_peak);
+    const double f = Median(first[i]), least = *std::min_element(first[i].begin(), first[i].end());
+    const double m = Median(peak[i]);
+    std::printf("%-22s %11.2f ms %7.2f %8.2f ms %7.2f %9.0f kB %7.2f\n", programs[i].name, f, f / ref_first, least,
+                least / ref_least, m, m / ref_peak);
   }
   return 0;
 }

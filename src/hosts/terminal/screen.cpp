@@ -1,5 +1,6 @@
 #include "hosts/terminal/screen.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -93,9 +94,17 @@ void Screen::Flush() {
   drawn_ = true;
   for (size_t done = 0; done < out_.size();) {
     const ssize_t n = write(fd_, out_.data() + done, out_.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the terminal is gone: nothing more to tell it
-    done += static_cast<size_t>(n);
+    // Left non-blocking by another program: waits until the terminal takes more.
+    pollfd ready{fd_, POLLOUT, 0};
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && poll(&ready, 1, 1000) > 0) continue;
+    // The terminal took no more (or is gone): what it shows is not known.
+    valid_ = false;
+    break;
   }
   out_.clear();
 }
