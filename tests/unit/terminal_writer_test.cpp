@@ -206,6 +206,30 @@ TEST(TerminalWriter, ABlankScreenIsErasedRowByRow) {
   EXPECT_EQ(out, "") << "nothing changed, nothing sent";
 }
 
+TEST(TerminalWriter, TheLastCellOfATerminalThatWrapsAtOnce) {
+  // Writing the bottom right cell of a terminal that wraps as soon as its
+  // last column is written (am without xenl) would scroll the screen: it is
+  // written with the margins off, or where they cannot be turned off, not at
+  // all.
+  for (const bool margins_off : {true, false}) {
+    Capabilities caps = Xterm256();
+    caps.xenl = false;
+    caps.rmam = margins_off ? "\x1b[?7l" : "";
+    caps.smam = margins_off ? "\x1b[?7h" : "";
+    const Vocabulary words(caps, 25, 80);
+    Writer writer(&words);
+    writer.Cleared();
+    std::string out;
+    writer.Draw(Page().Put(24, 78, "XY", 0x1E).Styles(ColourDepth::kXterm256), 0, 0, -1, out);
+    const size_t x = out.rfind('X');
+    ASSERT_NE(x, std::string::npos);
+    EXPECT_EQ(Shown(out.substr(x)), margins_off ? "X\\e[?7lY\\e[?7h" : "X") << margins_off;
+    out.clear();
+    writer.Draw(Page().Put(24, 78, "XY", 0x1E).Styles(ColourDepth::kXterm256), 0, 0, -1, out);
+    EXPECT_EQ(out, "") << "and it is not tried again";
+  }
+}
+
 // Random changes of the kinds the game makes (boxes, texts, blinking, whole
 // screens, the cursor) on each kind of terminal, at 80 x 25 and centred in a
 // larger one: the terminal ends up showing every page, cell for cell.
