@@ -13,8 +13,8 @@
 #include "game/talven.h"
 #include "highscores/dosfile.h"
 #include "highscores/highscores.h"
-#include "highscores/record.h"
 #include "hosts/headless/headless.h"
+#include "run/highscore_record.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "game/talven.h"
+#include "run/highscore_record.h"
+#include "run/run.h"
 #include "highscores/dosfile.h"
 #include "pc/dos.h"
 #include "scoring/scoresheet.h"
@@ -145,7 +146,8 @@ void AskHighScoreFile() {
         Run.HighScoreFileOpen = true;
         FileRead(handle, bytes, kTableBytes, done, err);
         if (err == -1)
-          Report(std::to_string(done) + " bytes long where a table has 150: move it away to start a new table");
+          Report(std::to_string(done) + " bytes long where a table has " + std::to_string(kTableBytes) +
+                 ": move it away to start a new table");
         else if (err != 0)
           Report(FileProblem(err));
       } else {
@@ -249,8 +251,8 @@ void EnterInitials() {
   for (;;) {
     int character = 0, scan = 0, presses = 0;
     screen::ReadKey(0, character, scan, presses, presses);
-    if (character == 13) return;
-    if (character == 8) {
+    if (character == screen::kEnterKey) return;
+    if (character == screen::kBackspaceKey) {
       talven::EraseLastEntryCharacter();
       continue;
     }

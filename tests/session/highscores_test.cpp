@@ -15,7 +15,7 @@
 
 #include "highscores/dosfile.h"
 #include "highscores/highscores.h"
-#include "highscores/record.h"
+#include "run/highscore_record.h"
 #include "play.h"
 #include "session.h"
 
@@ -79,6 +79,21 @@ void SetOldModificationTime(const char* path) {
 
 class HighScores : public Session {
  protected:
+  void SetUp() override {
+    Session::SetUp();
+    // The child's captures go to a folder of their own, which every user may
+    // write and the test removes with all in it.
+    char tmpl[] = "/tmp/talven-child-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    child_dir_ = tmpl;
+    ASSERT_EQ(chmod(tmpl, 0777), 0);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(child_dir_);
+    Session::TearDown();
+  }
+  std::string ChildFile(const std::string& name) const { return (child_dir_ / name).string(); }
+
   // The first hand, placed to score at least least, up to its file question.
   void FirstHand(int least) {
     host.Type(" ").At([this, least] {
@@ -107,9 +122,9 @@ class HighScores : public Session {
       setrlimit(RLIMIT_FSIZE, &none);
       for (const char* name : {"question", "error", "menu", "closing"})
         if (host.HasCapture(name))
-          std::ofstream(std::string("/tmp/") + dir_.filename().string() + "." + name) << host.capture(name).Golden();
+          std::ofstream(ChildFile(name)) << host.capture(name).Golden();
       {
-        std::ofstream problems(std::string("/tmp/") + dir_.filename().string() + ".problems");
+        std::ofstream problems(ChildFile("problems"));
         for (const std::string& line : host.disk().Problems()) problems << line << "\n";
       }
       _exit(result.ended_by_program ? 0 : 1);
@@ -125,7 +140,7 @@ class HighScores : public Session {
 
   // The lines of standard error of the last run: the child's if there was one.
   std::vector<std::string> Problems() {
-    const std::string path = std::string("/tmp/") + dir_.filename().string() + ".problems";
+    const std::string path = ChildFile("problems");
     if (!std::filesystem::exists(path)) return host.disk().Problems();
     std::ifstream in(path);
     std::vector<std::string> lines;
@@ -142,8 +157,10 @@ class HighScores : public Session {
     return names;
   }
 
+  std::filesystem::path child_dir_;
+
   std::string ChildCapture(const char* name) {
-    const std::string path = std::string("/tmp/") + dir_.filename().string() + "." + name;
+    const std::string path = ChildFile(name);
     std::ifstream in(path);
     std::string text((std::istreambuf_iterator<char>(in)), {});
     std::filesystem::remove(path);

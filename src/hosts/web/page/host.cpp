@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/talven.h"
 #include "hosts/common/adapter_choice.h"
@@ -17,6 +18,8 @@
 #include "hosts/common/clock.h"
 #include "hosts/common/pacing.h"
 #include "hosts/common/raster.h"
+#include "hosts/common/run_frame.h"
+#include "hosts/common/speaker_synth.h"
 #include "hosts/web/keys.h"
 #include "hosts/web/settings.h"
 #include "hosts/web/shared_disk.h"
@@ -152,6 +155,7 @@ class WebHost final : public pc::Host {
   }
 
   pc::Dos* Disk() override { return &disk_; }
+  const SharedDisk& disk() const { return disk_; }
 
  private:
   PageSettings settings_;
@@ -162,6 +166,7 @@ class WebHost final : public pc::Host {
 };
 
 BrowserStore* the_store = nullptr;
+RunFrame* the_run = nullptr;  // the run in progress
 bool run_live = false;
 char key_text[128];  // the page writes a key event's code and key here
 
@@ -199,7 +204,7 @@ EMSCRIPTEN_KEEPALIVE void web_page_closing() {
   if (the_store) the_store->SetClosing();
   if (run_live) {
     run_live = false;
-    talven::EndRunNow();
+    the_run->End({hosts::Ending::kPageGone, 0});
   }
 }
 
@@ -217,12 +222,27 @@ int main() {
   BrowserStore store;
   the_store = &store;
   WebHost host(settings, store);
+  // The problems the program told, under the screen.
+  const auto show_problems = [](const std::vector<std::string>& lines, const hosts::RunEnd&) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : " ") + line;
+    PageMessage(text.c_str());
+  };
   for (;;) {
-    pc::PowerOn(&host, host.adapter());
+    // The run's frame, step by step: the page's waits cannot unwind the
+    // program, so a run ends when the program returns, or when the page goes
+    // away in the middle of it (web_page_closing).
+    hosts::RunFrame frame({talven::Main, talven::EndRunNow, talven::ShowClosingScreen},
+                   [&host] { return host.disk().Problems(); });
+    the_run = &frame;
+    frame.PowerOn(host, host.adapter());
     run_live = true;
-    talven::Main();
+    frame.Enter();
     run_live = false;
     host.Present();  // the closing screen stays
+    frame.PowerOff();
+    the_run = nullptr;
+    frame.Report(show_problems);
     PageRunEnded();
   }
 }

@@ -65,15 +65,14 @@ ModuleRun LoadModule(std::string* error) {
 
 bool WindowBuilt() { return true; }
 
-int RunInWindow(const std::function<void()>& entry, const std::function<void()>& end_run_now,
-                const Options& options) {
+int RunInWindow(const Program& program, const Options& options) {
   std::string error;
   const ModuleRun run = LoadModule(&error);
   if (run == nullptr) {
     std::fprintf(stderr, "talven: %s\n", error.c_str());
     return kStatusNoWindow;
   }
-  return run(&entry, &end_run_now, &options, sizeof(Options));
+  return run(&program, sizeof(Program), &options, sizeof(Options));
 }
 
 }  // namespace hosts::window

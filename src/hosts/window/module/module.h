@@ -5,9 +5,9 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 
 #include "hosts/common/options.h"
+#include "hosts/common/run_frame.h"
 
 namespace hosts::window {
 
@@ -18,9 +18,9 @@ inline constexpr const char* kModuleRunSymbol = "talven_window_run";
 
 // talven_window_version: the version of the build the module comes from,
 // which must be the program's own; a module of another build is refused.
-// talven_window_run: RunInWindow's work; options_size is sizeof(Options) as
-// the program knows it.
-using ModuleRun = int (*)(const std::function<void()>* entry, const std::function<void()>* end_run_now,
-                          const Options* options, std::size_t options_size);
+// talven_window_run: RunInWindow's work; sizes are sizeof(Program) and
+// sizeof(Options) as the program knows them.
+using ModuleRun = int (*)(const Program* program, std::size_t program_size, const Options* options,
+                          std::size_t options_size);
 
 }  // namespace hosts::window
