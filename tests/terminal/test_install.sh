@@ -1,6 +1,7 @@
 # Installing puts the program and talven-expert in bin, their manual pages in
 # man6 and, in doc, the README (where the game's own screens send a player) and
-# the licences (the program's and the font data's).
+# the licences (the program's and the font data's); with the window, the
+# window's module in lib/talven, where the installed program finds it.
 source "$(dirname "$0")/lib.sh"
 build=$(dirname "$TALVEN")
 cmake --install "$build" --prefix "$WORK/prefix" >/dev/null
@@ -15,5 +16,22 @@ if command -v man >/dev/null; then
   MANWIDTH=80 man -l "$WORK/prefix/share/man/man6/talven.6" 2>/dev/null | grep -q 'TALVEN.HGH' || fail "manual page"
   MANWIDTH=80 man -l "$WORK/prefix/share/man/man6/talven-expert.6" 2>/dev/null | grep -q 'talven(6)' ||
     fail "talven-expert's manual page"
+fi
+if ! "$TALVEN" --help | grep -q 'this build has no window'; then
+  module=$(find "$WORK/prefix" -name talven-window.so)
+  [[ $module == "$WORK/prefix/lib"*/talven/talven-window.so ]] || fail "the window's module: '$module'"
+  # On SDL's dummy video the window opens without a display; it runs until ended.
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$WORK/prefix/bin/talven" --window 2>"$WORK/stderr" &
+  pid=$!
+  end=$((SECONDS + 10))
+  until grep -q "$module" "/proc/$pid/maps" 2>/dev/null; do
+    kill -0 "$pid" 2>/dev/null || fail "the installed window did not run: $(cat "$WORK/stderr")"
+    ((SECONDS <= end)) || fail "the installed program did not load $module"
+    sleep 0.05
+  done
+  kill -TERM "$pid"
+  rc=0
+  wait "$pid" || rc=$?
+  [[ $rc == 143 ]] || fail "the installed window ended with $rc: $(cat "$WORK/stderr")"
 fi
 echo PASS

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 #include <string>
 
 #include "hosts/common/cp437.h"
@@ -40,33 +41,24 @@ TEST(TerminalLook, AnsiColoursInPcOrder) {
   for (int i = 0; i < 16; ++i) EXPECT_EQ(AnsiColour(i), expected[i % 8]);
 }
 
-TEST(TerminalLook, EveryAttributeHasItsOwnPair) {
+TEST(TerminalLook, EveryAttributeHasColoursOfItsOwn) {
   for (ColourDepth depth : {ColourDepth::kXterm256, ColourDepth::kAnsi8}) {
-    std::set<std::pair<int, int>> colours;
-    const int first = depth == ColourDepth::kAnsi8 ? 0 : 1;
-    for (int pair = first; pair <= PairCount(depth); ++pair) {
-      const PairColours c = ColoursOfPair(depth, pair);
-      colours.insert({c.fg, c.bg});
-    }
-    EXPECT_EQ(colours.size(), static_cast<size_t>(PairCount(depth) - first + 1)) << "no two pairs alike";
+    std::set<std::tuple<int, int, int>> pens;
     for (int attr = 0; attr < 128; ++attr) {
-      const Style s = StyleOf('A', static_cast<uint8_t>(attr), Context(depth));
-      ASSERT_GE(s.pair, first);
-      ASSERT_LE(s.pair, PairCount(depth));
-      const PairColours c = ColoursOfPair(depth, s.pair);
+      const Pen p = StyleOf('A', static_cast<uint8_t>(attr), Context(depth)).pen;
+      pens.insert({p.fg, p.bg, p.renditions});
       if (depth == ColourDepth::kXterm256) {
-        EXPECT_EQ(c.fg, XtermColour(attr & 15)) << attr;
-        EXPECT_EQ(c.bg, XtermColour(attr >> 4)) << attr;
-        EXPECT_EQ(s.renditions, 0);
+        EXPECT_EQ(p.fg, XtermColour(attr & 15)) << attr;
+        EXPECT_EQ(p.bg, XtermColour(attr >> 4)) << attr;
+        EXPECT_EQ(p.renditions, 0);
       } else {
-        EXPECT_EQ(c.fg, AnsiColour(attr & 7)) << attr;
-        EXPECT_EQ(c.bg, AnsiColour(attr >> 4)) << attr;
-        EXPECT_EQ(s.renditions, (attr & 8) ? kBold : 0) << attr;
+        EXPECT_EQ(p.fg, AnsiColour(attr & 7)) << attr;
+        EXPECT_EQ(p.bg, AnsiColour(attr >> 4)) << attr;
+        EXPECT_EQ(p.renditions, (attr & 8) ? kBold : 0) << attr;
       }
     }
+    EXPECT_EQ(pens.size(), 128u) << "no two attributes alike";
   }
-  EXPECT_EQ(PairCount(ColourDepth::kXterm256), 256);
-  EXPECT_EQ(PairCount(ColourDepth::kAnsi8), 63);  // and pair 0
 }
 
 TEST(TerminalLook, MonochromeRenditions) {
@@ -92,8 +84,9 @@ TEST(TerminalLook, MonochromeRenditions) {
   for (const Row& r : rows) {
     const Style s = StyleOf('A', r.attr, Context(ColourDepth::kMono));
     EXPECT_EQ(s.glyph, r.glyph) << int(r.attr);
-    EXPECT_EQ(s.renditions, r.renditions) << int(r.attr);
-    EXPECT_EQ(s.pair, 0);
+    EXPECT_EQ(s.pen.renditions, r.renditions) << int(r.attr);
+    EXPECT_EQ(s.pen.fg, kDefaultColour);
+    EXPECT_EQ(s.pen.bg, kDefaultColour);
   }
 }
 
@@ -103,7 +96,7 @@ TEST(TerminalLook, BlinkOffPhaseDrawsTheForegroundAsBackground) {
     const Style off = StyleOf(3, 0x9E, Context(depth, false));
     EXPECT_EQ(on.glyph, U'♥');
     EXPECT_EQ(off.glyph, U' ');
-    EXPECT_EQ(on.pair, off.pair) << "the background stays";
+    EXPECT_EQ(on.pen, off.pen) << "the background stays";
     EXPECT_TRUE(CellBlinks(3, 0x9E, Context(depth)));
     EXPECT_FALSE(CellBlinks(3, 0x1E, Context(depth))) << "no blink bit";
     EXPECT_FALSE(CellBlinks(' ', 0x9E, Context(depth))) << "a blinking blank looks the same";
@@ -111,9 +104,7 @@ TEST(TerminalLook, BlinkOffPhaseDrawsTheForegroundAsBackground) {
   CellContext bright = Context(ColourDepth::kXterm256, false);
   bright.intensity_backgrounds = true;
   EXPECT_FALSE(CellBlinks(3, 0x9E, bright)) << "bit 7 is a bright background";
-  EXPECT_EQ(StyleOf(3, 0x9E, bright).pair, 1 + 14 + 16 * 9);
-  bright.bright_background_pairs = false;  // a terminal with fewer pairs: the dark one
-  EXPECT_EQ(StyleOf(3, 0x9E, bright).pair, 1 + 14 + 16 * 1);
+  EXPECT_EQ(StyleOf(3, 0x9E, bright).pen, (Pen{227, 63, 0})) << "yellow on bright blue";
 }
 
 TEST(TerminalLook, PageBlinksWhenACellDoes) {
@@ -143,12 +134,11 @@ TEST(TerminalLook, GlyphsOfAllCodes) {
 }
 
 TEST(TerminalLook, SgrOfStyles) {
-  EXPECT_EQ(Sgr(StyleOf('A', 0x1E, Context(ColourDepth::kXterm256)), ColourDepth::kXterm256),
-            "\x1b[0;38;5;227;48;5;19m");
-  EXPECT_EQ(Sgr(StyleOf('A', 0x1E, Context(ColourDepth::kAnsi8)), ColourDepth::kAnsi8), "\x1b[0;1;33;44m");
-  EXPECT_EQ(Sgr(StyleOf('A', 0x07, Context(ColourDepth::kAnsi8)), ColourDepth::kAnsi8), "\x1b[0;37;40m");
-  EXPECT_EQ(Sgr(StyleOf('A', 0x70, Context(ColourDepth::kMono)), ColourDepth::kMono), "\x1b[0;7m");
-  EXPECT_EQ(Sgr(StyleOf('A', 0x09, Context(ColourDepth::kMono)), ColourDepth::kMono), "\x1b[0;1;4m");
+  EXPECT_EQ(Sgr(StyleOf('A', 0x1E, Context(ColourDepth::kXterm256)).pen), "\x1b[0;38;5;227;48;5;19m");
+  EXPECT_EQ(Sgr(StyleOf('A', 0x1E, Context(ColourDepth::kAnsi8)).pen), "\x1b[0;1;33;44m");
+  EXPECT_EQ(Sgr(StyleOf('A', 0x07, Context(ColourDepth::kAnsi8)).pen), "\x1b[0;37;40m");
+  EXPECT_EQ(Sgr(StyleOf('A', 0x70, Context(ColourDepth::kMono)).pen), "\x1b[0;7m");
+  EXPECT_EQ(Sgr(StyleOf('A', 0x09, Context(ColourDepth::kMono)).pen), "\x1b[0;1;4m");
 }
 
 TEST(TerminalLook, ClosingScreenIsTheRowsAboveTheCursor) {

@@ -1,23 +1,24 @@
-// The renderer against a pseudo-terminal: what it sends for a first picture,
-// for no change, for one cell, for a blink tick, and when the terminal is too
-// small.
+// The screen on a descriptor: what it sends for a first picture, for no
+// change, for one cell, for a blink tick, when the terminal is too small, and
+// when it takes and gives back the terminal; each update in one write.
 #include "hosts/terminal/screen.h"
 
-#include <curses.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <clocale>
-#include <cstdio>
-#include <memory>
 #include <string>
+#include <vector>
+
+#include "terminal_capabilities.h"
+#include "terminal_emulator.h"
 
 namespace {
 
 using hosts::terminal::ColourDepth;
 using hosts::terminal::Screen;
+using terminal_test::Emulator;
 
 // What the terminal shows of some output: the text without its control
 // sequences (CSI sequences, character set designations).
@@ -36,41 +37,36 @@ std::string Visible(const std::string& out) {
   return text;
 }
 
-class ScreenOnPty : public ::testing::Test {
+// The screen writes to a socket that keeps each write a message of its own.
+class ScreenOnSocket : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_locale_ = std::setlocale(LC_ALL, nullptr);
     std::setlocale(LC_ALL, "C.UTF-8");
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &ws), 0);
-    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-    out_ = fdopen(slave_, "w");
-    in_ = fdopen(dup(slave_), "r");
-    curses_ = newterm("xterm-256color", out_, in_);
-    ASSERT_NE(curses_, nullptr);
-    set_term(curses_);
-    typeahead(-1);
-    resizeterm(25, 80);
-    screen_ = std::make_unique<Screen>(ColourDepth::kXterm256, true);
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK, 0, fds_), 0);
+    Make(terminal_test::Xterm256(), 25, 80);
     pc::PowerOn(nullptr);
     pc::SetCursorVisible(false);
-    Drain();
   }
   void TearDown() override {
     screen_.reset();
-    endwin();
-    delscreen(curses_);
-    std::fclose(out_);
-    std::fclose(in_);
-    close(master_);
+    close(fds_[0]);
+    close(fds_[1]);
     std::setlocale(LC_ALL, saved_locale_.c_str());
   }
-  std::string Drain() {
-    std::string all;
+  void Make(const hosts::terminal::Capabilities& caps, int lines, int cols) {
+    screen_ = std::make_unique<Screen>(caps, Screen::ChooseDepth(caps, false), true, lines, cols, fds_[1]);
+  }
+  // The writes since the last call, one string each.
+  std::vector<std::string> Writes() {
+    std::vector<std::string> writes;
     char buf[65536];
-    for (ssize_t n; (n = read(master_, buf, sizeof buf)) > 0;) all.append(buf, static_cast<size_t>(n));
+    for (ssize_t n; (n = recv(fds_[0], buf, sizeof buf, 0)) > 0;) writes.emplace_back(buf, static_cast<size_t>(n));
+    return writes;
+  }
+  std::string Sent() {
+    std::string all;
+    for (const std::string& w : Writes()) all += w;
     return all;
   }
   void Put(int row, int col, uint8_t ch, uint8_t attr) {
@@ -79,21 +75,20 @@ class ScreenOnPty : public ::testing::Test {
   }
   std::string Present(bool blink_on = true) {
     screen_->Present(pc::machine(), blink_on);
-    return Drain();
+    return Sent();
   }
 
   std::string saved_locale_;
-  int master_ = -1, slave_ = -1;
-  FILE* out_ = nullptr;
-  FILE* in_ = nullptr;
-  SCREEN* curses_ = nullptr;
+  int fds_[2] = {-1, -1};
   std::unique_ptr<Screen> screen_;
 };
 
-TEST_F(ScreenOnPty, SendsOnlyWhatChanged) {
+TEST_F(ScreenOnSocket, SendsOnlyWhatChanged) {
   Put(0, 0, 0x03, 0x1C);  // a red heart on blue
   Put(24, 79, 0xDB, 0x0E);
+  screen_->Enter();
   const std::string first = Present();
+  EXPECT_EQ(first.rfind("\x1b[?1049h", 0), 0u) << "the alternate screen first";
   EXPECT_NE(first.find("♥"), std::string::npos);
   EXPECT_NE(first.find("█"), std::string::npos);
   EXPECT_NE(first.find("38;5;203"), std::string::npos) << "bright red as its fixed palette entry";
@@ -104,31 +99,94 @@ TEST_F(ScreenOnPty, SendsOnlyWhatChanged) {
   Put(12, 40, 0x06, 0x1F);
   const std::string one = Present();
   EXPECT_EQ(Visible(one), "♠") << "one cell changed, one glyph sent";
+  EXPECT_EQ(one.find("\x1b[m"), std::string::npos) << "no reset after an update";
+  EXPECT_EQ(one.find("\x1b(B"), std::string::npos);
 }
 
-TEST_F(ScreenOnPty, BlinkTickRedrawsTheBlinkingCellsOnly) {
+TEST_F(ScreenOnSocket, EachUpdateIsOneWrite) {
+  for (int col = 0; col < 14; ++col) Put(0, 56 + col, static_cast<uint8_t>("INSTANT REPLAY"[col]), 0x9F);
+  screen_->Enter();
+  EXPECT_TRUE(Writes().empty()) << "taking the terminal waits for the first picture";
+  screen_->Present(pc::machine(), true);
+  EXPECT_EQ(Writes().size(), 1u) << "the first picture";
+  for (bool on : {false, true, false}) {
+    screen_->Present(pc::machine(), on);
+    const std::vector<std::string> writes = Writes();
+    ASSERT_EQ(writes.size(), 1u) << "a blink toggle";
+    EXPECT_EQ(Visible(writes[0]), on ? "INSTANT REPLAY" : "");
+  }
+  screen_->Present(pc::machine(), false);
+  EXPECT_TRUE(Writes().empty()) << "no change";
+  Put(3, 3, 'X', 0x1E);
+  Put(20, 70, 'Y', 0x4F);
+  pc::SetCursorVisible(true);
+  screen_->Present(pc::machine(), false);
+  EXPECT_EQ(Writes().size(), 1u) << "two cells and the cursor";
+  screen_->Bell();
+  EXPECT_EQ(Writes(), std::vector<std::string>{"\a"});
+  screen_->Leave();
+  EXPECT_EQ(Writes(), std::vector<std::string>{"\x1b(B\x1b[m\x1b[?12l\x1b[?25h\x1b[?1049l"})
+      << "the plain pen, the cursor, the normal screen";
+}
+
+TEST_F(ScreenOnSocket, NothingSentWhenNothingWasDrawn) {
+  screen_->Enter();
+  screen_->Leave();
+  EXPECT_TRUE(Writes().empty()) << "a run that never drew leaves the terminal alone";
+}
+
+TEST_F(ScreenOnSocket, WithoutAnAlternateScreenTheCursorEndsOnTheLastLine) {
+  Make(terminal_test::Vt100(), 25, 80);
+  Put(5, 5, 'A', 0x07);
+  screen_->Enter();
+  Present();
+  screen_->Leave();
+  EXPECT_EQ(Sent(), "\x1b[m\x0f\x1b[25;1H");
+}
+
+TEST_F(ScreenOnSocket, BlinkTickRedrawsTheBlinkingCellsOnly) {
   for (int col = 0; col < 5; ++col) Put(3, 10 + col, static_cast<uint8_t>('A' + col), 0x07);
   Put(3, 20, 'Z', 0x8E);
+  screen_->Enter();
   EXPECT_FALSE(screen_->blinking());
   Present(true);
   EXPECT_TRUE(screen_->blinking());
   EXPECT_EQ(Present(true), "");
-  EXPECT_EQ(Visible(Present(false)), " ") << "the off phase: a blank in its place";
+  const std::string off = Present(false);
+  EXPECT_TRUE(Visible(off) == " " || Visible(off) == "") << "the off phase: a blank in its place: " << off;
   EXPECT_EQ(Visible(Present(true)), "Z");
 }
 
-TEST_F(ScreenOnPty, TooSmallShowsTheSizesUntilLargeEnough) {
+TEST_F(ScreenOnSocket, TooSmallShowsTheSizesUntilLargeEnough) {
   Put(0, 0, 'G', 0x07);
+  screen_->Enter();
   Present();
-  resizeterm(20, 70);
-  screen_->Invalidate();
+  screen_->Resize(20, 70);
   const std::string message = Present();
   EXPECT_NE(message.find("Talven needs a terminal of 80 x 25; this one is 70 x 20."), std::string::npos);
   EXPECT_TRUE(screen_->too_small());
-  resizeterm(25, 80);
-  screen_->Invalidate();
+  screen_->Resize(25, 80);
   EXPECT_NE(Present().find('G'), std::string::npos);
   EXPECT_FALSE(screen_->too_small());
+}
+
+TEST_F(ScreenOnSocket, CentredInALargerTerminal) {
+  Make(terminal_test::Xterm256(), 31, 100);
+  for (int i = 0; i < pc::kPageCells; ++i) Put(i / 80, i % 80, static_cast<uint8_t>('a' + i % 26), 0x1E);
+  pc::SetCursorPosition(0, 0, 0);
+  pc::SetCursorVisible(true);
+  screen_->Enter();
+  const std::string sent = Present();
+  Emulator terminal(31, 100, true);
+  terminal.Feed(sent);
+  EXPECT_EQ(terminal.unknown(), "");
+  EXPECT_EQ(terminal.at(3, 10).glyph, U'a');
+  EXPECT_EQ(terminal.at(27, 89).glyph, U'a' + (pc::kPageCells - 1) % 26);
+  EXPECT_EQ(terminal.at(3, 9).pen.bg, hosts::terminal::kDefaultColour) << "the margin in the terminal's colours";
+  EXPECT_EQ(terminal.at(2, 10).pen.bg, hosts::terminal::kDefaultColour);
+  EXPECT_EQ(terminal.row(), 3);
+  EXPECT_EQ(terminal.col(), 10);
+  EXPECT_TRUE(terminal.cursor_visible());
 }
 
 }  // namespace

@@ -49,44 +49,21 @@ static_assert(kAsciiLow.size() == 32 && kAsciiHigh.size() == 128);
 }  // namespace
 
 int XtermColour(int pc_colour) {
-  const uint32_t rgb = kVgaPalette[pc_colour & 15];
-  int best = 16;
-  for (int i = 17; i < 256; ++i)
-    if (Distance(XtermRgb(i), rgb) < Distance(XtermRgb(best), rgb)) best = i;
-  return best;
+  static const std::array<int, 16> nearest = [] {
+    std::array<int, 16> table{};
+    for (int c = 0; c < 16; ++c) {
+      const uint32_t rgb = kVgaPalette[c];
+      int best = 16;
+      for (int i = 17; i < 256; ++i)
+        if (Distance(XtermRgb(i), rgb) < Distance(XtermRgb(best), rgb)) best = i;
+      table[c] = best;
+    }
+    return table;
+  }();
+  return nearest[pc_colour & 15];
 }
 
 int AnsiColour(int pc_colour) { return kAnsiOfPc[pc_colour & 7]; }
-
-int PairCount(ColourDepth depth) {
-  switch (depth) {
-    case ColourDepth::kXterm256: return kXtermPairs;
-    case ColourDepth::kAnsi8: return kAnsiPairs - 1;
-    case ColourDepth::kMono: return 0;
-  }
-  return 0;
-}
-
-// Xterm pairs: 1 + fg + 16 bg, in PC colours. ANSI pairs: fg + 8 bg in ANSI
-// colours, all 64 of them, as many a terminal of eight colours has: white on
-// black, the commonest, is pair 0 (the default colours, set to white on black),
-// and black on black takes its number 7.
-PairColours ColoursOfPair(ColourDepth depth, int pair) {
-  if (depth == ColourDepth::kXterm256)
-    return {XtermColour((pair - 1) % 16), XtermColour((pair - 1) / 16)};
-  if (pair == 0) return {7, 0};
-  if (pair == 7) return {0, 0};
-  return {pair % 8, pair / 8};
-}
-
-namespace {
-
-int16_t AnsiPair(int fg, int bg) {
-  const int p = fg + 8 * bg;
-  return static_cast<int16_t>(p == 7 ? 0 : p == 0 ? 7 : p);
-}
-
-}  // namespace
 
 char AsciiGlyph(uint8_t code) {
   if (code < 32) return kAsciiLow[code];
@@ -122,23 +99,22 @@ Style StyleOf(uint8_t code, uint8_t attr, const CellContext& context) {
         return s;
       }
       if (low == 0x70) {
-        s.renditions = kReverse;
+        s.pen.renditions = kReverse;
       } else {
-        if (attr & 0x08) s.renditions |= kBold;
-        if (low == 0x01 && !glyph_hidden) s.renditions |= kUnderline;
+        if (attr & 0x08) s.pen.renditions |= kBold;
+        if (low == 0x01 && !glyph_hidden) s.pen.renditions |= kUnderline;
       }
       return s;
     }
     case ColourDepth::kXterm256: {
-      const int fg = attr & 0x0F;
-      const bool bright_bg = context.intensity_backgrounds && context.bright_background_pairs;
-      const int bg = bright_bg ? attr >> 4 : (attr >> 4) & 7;
-      s.pair = static_cast<int16_t>(1 + fg + 16 * bg);
+      s.pen.fg = static_cast<int16_t>(XtermColour(attr & 0x0F));
+      s.pen.bg = static_cast<int16_t>(XtermColour(context.intensity_backgrounds ? attr >> 4 : (attr >> 4) & 7));
       return s;
     }
     case ColourDepth::kAnsi8: {
-      s.pair = AnsiPair(AnsiColour(attr & 7), AnsiColour((attr >> 4) & 7));
-      if (attr & 0x08) s.renditions = kBold;
+      s.pen.fg = static_cast<int16_t>(AnsiColour(attr & 7));
+      s.pen.bg = static_cast<int16_t>(AnsiColour((attr >> 4) & 7));
+      if (attr & 0x08) s.pen.renditions = kBold;
       return s;
     }
   }
@@ -159,19 +135,17 @@ bool PageBlinks(std::span<const uint8_t> page, const CellContext& context) {
   return false;
 }
 
-std::string Sgr(const Style& style, ColourDepth depth) {
+std::string Sgr(const Pen& pen) {
   std::string s = "\x1b[0";
-  if (style.renditions & kBold) s += ";1";
-  if (style.renditions & kUnderline) s += ";4";
-  if (style.renditions & kReverse) s += ";7";
-  if (depth != ColourDepth::kMono) {
-    const PairColours c = ColoursOfPair(depth, style.pair);
-    if (depth == ColourDepth::kXterm256) {
-      s += ";38;5;" + std::to_string(c.fg) + ";48;5;" + std::to_string(c.bg);
-    } else {
-      s += ";3" + std::to_string(c.fg) + ";4" + std::to_string(c.bg);
-    }
-  }
+  if (pen.renditions & kBold) s += ";1";
+  if (pen.renditions & kUnderline) s += ";4";
+  if (pen.renditions & kReverse) s += ";7";
+  const auto colour = [&s](int16_t c, char ansi, const char* indexed) {
+    if (c == kDefaultColour) return;
+    s += c < 8 ? std::string(";") + ansi + std::to_string(c) : indexed + std::to_string(c);
+  };
+  colour(pen.fg, '3', ";38;5;");
+  colour(pen.bg, '4', ";48;5;");
   return s + "m";
 }
 
@@ -181,12 +155,12 @@ std::string ClosingScreen(std::span<const uint8_t> page, pc::Cursor cursor, cons
   const int cols = width < pc::kColumns ? width : pc::kColumns;
   std::string out = "\x1b[0m\x1b[H\x1b[2J";
   for (int row = 0; row < cursor.row; ++row) {
-    Style current{U'\0', -1, 0xFF};
+    Pen current{-2, -2, 0xFF};  // none: the first cell sets its own
     for (int col = 0; col < cols; ++col) {
       const size_t at = static_cast<size_t>(row * pc::kColumns + col) * 2;
       const Style s = StyleOf(page[at], page[at + 1], context);
-      if (s.pair != current.pair || s.renditions != current.renditions) out += Sgr(s, context.depth);
-      current = s;
+      if (s.pen != current) out += Sgr(s.pen);
+      current = s.pen;
       AppendUtf8(out, s.glyph);
     }
     out += "\x1b[0m\r\n";

@@ -24,26 +24,23 @@ inline constexpr uint8_t kBold = 1;
 inline constexpr uint8_t kReverse = 2;
 inline constexpr uint8_t kUnderline = 4;
 
+// A colour number of the terminal's palette, or its own default colour.
+inline constexpr int16_t kDefaultColour = -1;
+
+// What the terminal draws a character with: colours and renditions.
+struct Pen {
+  int16_t fg = kDefaultColour;
+  int16_t bg = kDefaultColour;
+  uint8_t renditions = 0;
+  friend bool operator==(const Pen&, const Pen&) = default;
+};
+
 // One cell as the terminal draws it.
 struct Style {
   char32_t glyph = U' ';
-  int16_t pair = 0;
-  uint8_t renditions = 0;
+  Pen pen;
   friend bool operator==(const Style&, const Style&) = default;
 };
-
-// Colour pair numbers and what each stands for.
-inline constexpr int kXtermPairs = 256;  // 16 foregrounds x 16 backgrounds
-inline constexpr int kXtermDarkPairs = 128;  // of them, those on the 8 dark backgrounds
-inline constexpr int kAnsiPairs = 64;    // 8 x 8, pair 0 included
-struct PairColours {
-  int fg;
-  int bg;
-};
-// Pairs 1 to PairCount(depth) are initialised at start-up; with eight colours
-// pair 0 is in use as well, as white on black.
-int PairCount(ColourDepth depth);
-PairColours ColoursOfPair(ColourDepth depth, int pair);
 
 // Nearest entry of the fixed xterm palette (16 to 255) to a PC colour; the
 // themeable 0 to 15 are never used, so the game looks the same in every theme.
@@ -62,7 +59,6 @@ struct CellContext {
   const GlyphTable* glyphs = nullptr;
   bool blink_on = true;
   bool intensity_backgrounds = false;  // bit 7 is a bright background, not blinking
-  bool bright_background_pairs = true;  // with 256 colours: pairs 129 to 256 exist
 };
 
 Style StyleOf(uint8_t code, uint8_t attr, const CellContext& context);
@@ -70,9 +66,9 @@ Style StyleOf(uint8_t code, uint8_t attr, const CellContext& context);
 bool CellBlinks(uint8_t code, uint8_t attr, const CellContext& context);
 bool PageBlinks(std::span<const uint8_t> page, const CellContext& context);
 
-// The SGR sequence (ECMA-48) that sets a style's colours and renditions from a
+// The SGR sequence (ECMA-48) that sets a pen's colours and renditions from a
 // reset state, e.g. "\x1b[0;1;38;5;227;48;5;19m".
-std::string Sgr(const Style& style, ColourDepth depth);
+std::string Sgr(const Pen& pen);
 
 // The closing picture left on the terminal after the program: the rows of the
 // page above the cursor's row (at most width columns of them), printed from the

@@ -1,11 +1,10 @@
 #include "hosts/terminal/screen.h"
 
-#include <curses.h>
+#include <poll.h>
+#include <unistd.h>
 
-#include <algorithm>
+#include <cerrno>
 #include <cwchar>
-
-#include "hosts/terminal/terminfo.h"
 
 namespace hosts::terminal {
 
@@ -17,35 +16,17 @@ int Origin(int size, int used) { return size > used ? (size - used) / 2 : 0; }
 
 }  // namespace
 
-ColourDepth Screen::ChooseDepth(bool no_color) {
-  if (no_color || !has_colors()) return ColourDepth::kMono;
-  const int colours = TerminfoNumber("colors");
-  const int pairs = TerminfoNumber("pairs");
-  if (colours >= 256 && pairs > kXtermDarkPairs) return ColourDepth::kXterm256;
-  if (colours >= 8 && pairs >= kAnsiPairs) return ColourDepth::kAnsi8;
-  return ColourDepth::kMono;
+ColourDepth Screen::ChooseDepth(const Capabilities& caps, bool no_color) {
+  if (no_color || caps.setaf.empty() || caps.setab.empty() || caps.colours < 8) return ColourDepth::kMono;
+  return caps.colours >= 256 ? ColourDepth::kXterm256 : ColourDepth::kAnsi8;
 }
 
-Screen::Screen(ColourDepth depth, bool utf8) {
+Screen::Screen(const Capabilities& caps, ColourDepth depth, bool utf8, int lines, int cols, int fd)
+    : caps_(caps), fd_(fd), lines_(lines), cols_(cols) {
   glyphs_ = MakeGlyphTable(utf8, &Columns);
   context_.depth = depth;
   context_.glyphs = &glyphs_;
-  if (depth != ColourDepth::kMono) {
-    start_color();
-    // Pair 0 stands for white on black in the eight-colour scheme; with 256
-    // colours it is the terminal's own colours, for the margin around the
-    // screen. The palette itself is never touched.
-    if (depth == ColourDepth::kAnsi8)
-      assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    else
-      use_default_colors();
-    const int pairs = std::min(PairCount(depth), COLOR_PAIRS - 1);
-    context_.bright_background_pairs = pairs >= kXtermPairs;
-    for (int pair = 1; pair <= pairs; ++pair) {
-      const PairColours c = ColoursOfPair(depth, pair);
-      init_pair(static_cast<short>(pair), static_cast<short>(c.fg), static_cast<short>(c.bg));
-    }
-  }
+  Resized();
 }
 
 std::string Screen::TooSmallMessage(int cols, int rows) {
@@ -53,40 +34,96 @@ std::string Screen::TooSmallMessage(int cols, int rows) {
          std::to_string(rows) + ".";
 }
 
-void Screen::Invalidate() {
+void Screen::Resized() {
+  words_ = std::make_unique<Vocabulary>(caps_, lines_, cols_);
+  writer_ = std::make_unique<Writer>(words_.get());
   valid_ = false;
-  lines_ = cols_ = -1;
-  clearok(curscr, TRUE);
+}
+
+void Screen::Resize(int lines, int cols) {
+  if (lines == lines_ && cols == cols_) return;
+  lines_ = lines;
+  cols_ = cols;
+  Resized();
+}
+
+void Screen::Enter() {
+  if (!entered_) {
+    out_ += caps_.smcup;
+    // A scrolling region left by another program would make a line feed scroll.
+    if (!caps_.csr.empty()) out_ += Expand(caps_.csr, 0, lines_ - 1);
+  }
+  entered_ = true;
+  valid_ = false;
+  cursor_visibility_ = -1;
+}
+
+void Screen::Leave() {
+  if (!entered_) return;
+  entered_ = false;
+  if (!drawn_) {
+    out_.clear();  // the terminal never saw the program
+    return;
+  }
+  out_ += caps_.sgr0 + caps_.cnorm;
+  if (caps_.rmcup.empty()) out_ += Expand(caps_.cup, lines_ - 1, 0);
+  out_ += caps_.rmcup;
+  Flush();
+  drawn_ = false;
+}
+
+void Screen::Clear() {
+  out_ += caps_.sgr0 + caps_.clear;
+  writer_->Cleared();
+  valid_ = true;
 }
 
 void Screen::SetCursor(int visibility) {
   if (visibility == cursor_visibility_) return;
   cursor_visibility_ = visibility;
-  curs_set(visibility);
-  // With the cursor off ncurses need not bring it back after drawing.
-  leaveok(stdscr, visibility == 0 ? TRUE : FALSE);
+  out_ += visibility ? caps_.cnorm : caps_.civis;
+}
+
+void Screen::Bell() {
+  out_ += caps_.bel;
+  Flush();
+}
+
+void Screen::Flush() {
+  if (out_.empty()) return;
+  drawn_ = true;
+  for (size_t done = 0; done < out_.size();) {
+    const ssize_t n = write(fd_, out_.data() + done, out_.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    // Left non-blocking by another program: waits until the terminal takes more.
+    pollfd ready{fd_, POLLOUT, 0};
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && poll(&ready, 1, 1000) > 0) continue;
+    // The terminal took no more (or is gone): what it shows is not known.
+    valid_ = false;
+    break;
+  }
+  out_.clear();
 }
 
 void Screen::Present(const pc::Machine& m, bool blink_on) {
-  const bool resized = LINES != lines_ || COLS != cols_;
-  lines_ = LINES;
-  cols_ = COLS;
   if (lines_ < pc::kRows || cols_ < pc::kColumns) {
-    if (resized || !too_small_) {
-      werase(stdscr);
-      mvwaddstr(stdscr, 0, 0, TooSmallMessage(cols_, lines_).c_str());
+    if (!too_small_ || !valid_) {
+      Clear();
+      out_ += TooSmallMessage(cols_, lines_);
+      writer_->Forget();
       too_small_ = true;
-      valid_ = false;
     }
     SetCursor(0);
-    wnoutrefresh(stdscr);
-    doupdate();
+    Flush();
     return;
   }
-  if (resized || too_small_) {
-    werase(stdscr);
+  if (too_small_ || !valid_) {
+    Clear();
     too_small_ = false;
-    valid_ = false;
   }
   const int top = Origin(lines_, pc::kRows);
   const int left = Origin(cols_, pc::kColumns);
@@ -94,42 +131,35 @@ void Screen::Present(const pc::Machine& m, bool blink_on) {
   blink_on_ = blink_on;
   context_.blink_on = blink_on_;
   context_.intensity_backgrounds = m.intensity_backgrounds;
+  const int context = (blink_on_ ? 1 : 0) | (m.intensity_backgrounds ? 2 : 0);
+  if (context != attributes_for_) {
+    for (int attr = 0; attr < 256; ++attr) attributes_[attr] = StyleOf('A', static_cast<uint8_t>(attr), context_);
+    attributes_for_ = context;
+  }
   const uint8_t* cells = m.video.data();  // page 0
   bool blinking = false;
   for (int i = 0; i < pc::kPageCells; ++i) {
     const uint8_t code = cells[2 * i], attr = cells[2 * i + 1];
-    const Style s = StyleOf(code, attr, context_);
+    const Style& look = attributes_[attr];
+    page_[i].glyph = look.glyph == U' ' ? U' ' : glyphs_[code];
+    page_[i].pen = look.pen;
     if (!blinking && (attr & 0x80)) blinking = CellBlinks(code, attr, context_);
-    if (valid_ && s == shown_[i]) continue;
-    shown_[i] = s;
-    const wchar_t text[2] = {static_cast<wchar_t>(s.glyph), L'\0'};
-    attr_t renditions = A_NORMAL;
-    if (s.renditions & kBold) renditions |= A_BOLD;
-    if (s.renditions & kReverse) renditions |= A_REVERSE;
-    if (s.renditions & kUnderline) renditions |= A_UNDERLINE;
-    cchar_t cell;
-    setcchar(&cell, text, renditions, s.pair, nullptr);
-    mvwadd_wch(stdscr, top + i / pc::kColumns, left + i % pc::kColumns, &cell);
   }
-  valid_ = true;
   blinking_ = blinking;
 
-  if (m.cursor_visible) {
-    const pc::Cursor c = m.cursor[0];
-    wmove(stdscr, top + c.row, left + c.col);
-    SetCursor(1);
-  } else {
-    SetCursor(0);
-  }
-  wnoutrefresh(stdscr);
-  doupdate();
+  const pc::Cursor c = m.cursor[0];
+  const bool cursor_shown = m.cursor_visible && c.row < pc::kRows && c.col < pc::kColumns;
+  writer_->Draw(page_, top, left, cursor_shown ? c.row * pc::kColumns + c.col : -1, out_);
+  if (cursor_shown) writer_->MoveTo({top + c.row, left + c.col}, out_);
+  SetCursor(cursor_shown ? 1 : 0);
+  Flush();
 }
 
 std::string Screen::Closing(const pc::Machine& m) const {
   // A terminal that wraps at once after the last column (no "xenl") would
   // take the line break after a full row as a second one.
-  const bool late_wrap = TerminfoFlag("xenl") || !TerminfoFlag("am");
-  const int width = COLS <= pc::kColumns && !late_wrap ? COLS - 1 : COLS;
+  const bool late_wrap = caps_.xenl || !caps_.am;
+  const int width = cols_ <= pc::kColumns && !late_wrap ? cols_ - 1 : cols_;
   CellContext context = context_;
   context.blink_on = true;
   return ClosingScreen(std::span<const uint8_t>(m.video.data(), pc::kPageBytes), m.cursor[0], context, width);

@@ -1,6 +1,5 @@
 #include "hosts/terminal/terminal.h"
 
-#include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -29,6 +28,7 @@
 #include "hosts/common/signals.h"
 #include "hosts/common/speaker.h"
 #include "hosts/terminal/input.h"
+#include "hosts/terminal/modes.h"
 #include "hosts/terminal/screen.h"
 #include "hosts/terminal/terminfo.h"
 #include "hosts/terminal/undo_stack.h"
@@ -92,10 +92,12 @@ class TerminalHost final : public RealTimeHost {
 
   bool monochrome() const { return screen_->depth() == ColourDepth::kMono; }
   std::string Closing() const { return screen_->Closing(pc::machine()); }
-  // Where tones go: the speaker (open), the bell, or nowhere.
-  void UseSound(SoundChoice sound, Speaker* speaker) {
+  // Where tones go: the speaker, opened at volume at the first tone, the
+  // bell, or nowhere.
+  void UseSound(SoundChoice sound, Speaker* speaker, int volume) {
     sound_ = sound;
     speaker_ = speaker;
+    volume_ = volume;
   }
 
   // pc::Host
@@ -121,11 +123,12 @@ class TerminalHost final : public RealTimeHost {
   void Resume();
 
   UndoStack undo_;
-  SCREEN* curses_ = nullptr;
+  termios program_modes_{};
   std::unique_ptr<Screen> screen_;
   InputParser parser_;
   SoundChoice sound_ = SoundChoice::kBell;
   Speaker* speaker_ = nullptr;
+  int volume_ = 0;
   PosixDisk disk_;
 };
 
@@ -159,34 +162,11 @@ bool TerminalHost::Open(std::string* error) {
     Close();
     return false;
   }
-  // Handlers first, so that ncurses installs none of its own.
+  undo_.Push([] { ReleaseTerminal(); });
   InstallSignals();
 
-  curses_ = newterm(nullptr, stdout, stdin);
-  if (curses_ == nullptr) {
-    *error = "cannot set the terminal up";
-    Close();
-    return false;
-  }
-  undo_.Push([this] {
-    endwin();
-    delscreen(curses_);
-    curses_ = nullptr;
-  });
-
-  // Keys arrive byte by byte, unechoed; Ctrl-C, Ctrl-Z and Ctrl-\ stay signals.
-  // Flow control goes, so that Ctrl-S cannot freeze the screen.
-  cbreak();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  typeahead(-1);  // every update runs to its end, keys pending or not
-  struct termios modes;
-  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
-    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
-  }
-  def_prog_mode();
+  program_modes_ = ProgramModes(g_shell_termios);
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &program_modes_);
 
   // What a crash writes: plain renditions, the cursor on, the normal screen.
   const std::string reset = TerminfoString("sgr0") + TerminfoString("cnorm") + TerminfoString("rmcup") + "\r\n";
@@ -196,7 +176,12 @@ bool TerminalHost::Open(std::string* error) {
   undo_.Push([] { g_crash_restore_armed = 0; });
 
   const bool utf8 = Utf8Locale();
-  screen_ = std::make_unique<Screen>(Screen::ChooseDepth(NoColorWanted()), utf8);
+  const Capabilities caps = ReadCapabilities();
+  const int lines = TerminfoNumber("lines"), cols = TerminfoNumber("cols");
+  screen_ = std::make_unique<Screen>(caps, Screen::ChooseDepth(caps, NoColorWanted()), utf8, lines > 0 ? lines : 24,
+                                     cols > 0 ? cols : 80, STDOUT_FILENO);
+  screen_->Enter();
+  undo_.Push([this] { screen_->Leave(); });
   parser_ = InputParser(utf8);
   FollowSize();
   StartClock();
@@ -206,7 +191,7 @@ bool TerminalHost::Open(std::string* error) {
 void TerminalHost::FollowSize() {
   winsize ws{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
-    resizeterm(ws.ws_row, ws.ws_col);
+    screen_->Resize(ws.ws_row, ws.ws_col);
   screen_->Invalidate();
 }
 
@@ -217,11 +202,19 @@ void TerminalHost::Present() {
 void TerminalHost::Sound(const pc::Tone& note) {
   switch (sound_) {
     case SoundChoice::kSpeaker:
+      // The device opens at the first tone, so that a run without one never
+      // loads the sound library. Without an audio device (a server, a remote
+      // session) the tones become the bell's, as --help says.
+      if (!speaker_->is_open() && !speaker_->Open(volume_)) {
+        sound_ = SoundChoice::kBell;
+        Sound(note);
+        return;
+      }
       speaker_->Play(note, pc::ClockUs());
       break;
     case SoundChoice::kBell:
       // The bell has one sound: a melody rings it once, a single tone not at all.
-      if (note.melody_start && !ending()) beep();
+      if (note.melody_start && !ending()) screen_->Bell();
       break;
     case SoundChoice::kOff:
       break;
@@ -301,14 +294,16 @@ void TerminalHost::Follow() {
 
 // Ctrl-Z: the shell gets its terminal back while the program is stopped.
 void TerminalHost::Suspend() {
-  endwin();
+  screen_->Leave();
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &g_shell_termios);
   raise(SIGSTOP);
   // Continued: SIGCONT has been caught by now, and Resume follows.
 }
 
 void TerminalHost::Resume() {
   // Whoever had the terminal meanwhile may have changed its modes and screen.
-  reset_prog_mode();
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &program_modes_);
+  screen_->Enter();
   FollowSize();
   Present();
 }
@@ -322,14 +317,9 @@ int RunInTerminal(const Program& program, const Options& options) {
     return kStatusNotATerminal;
   }
 
-  // Without an audio device (a server, a remote session) the speaker's tones
-  // become the bell's, as --help says; nothing about it on the screen.
   Speaker speaker;
-  SoundChoice sound = options.sound;
-  if (sound == SoundChoice::kSpeaker && !speaker.Open(options.volume)) sound = SoundChoice::kBell;
-
   TerminalHost host;
-  host.UseSound(sound, &speaker);
+  host.UseSound(options.sound, &speaker, options.volume);
   std::string error;
   if (!host.Open(&error)) {
     std::fprintf(stderr, "talven: %s\n", error.c_str());

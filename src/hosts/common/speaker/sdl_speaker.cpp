@@ -8,6 +8,9 @@
 // moment it arrives rather than at the next buffer. The device runs dry in
 // the meantime, which sound servers take as a pause; ALSA's report of it goes
 // nowhere (QuietAlsa).
+//
+// SDL itself is loaded when the device is first opened, not linked: a game
+// that sounds no tone (or runs with --sound=off) maps none of its libraries.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -23,8 +26,10 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <type_traits>
 
 #include "hosts/common/speaker.h"
+#include "hosts/common/speaker/held_signals.h"
 #include "hosts/common/speaker_synth.h"
 
 namespace hosts {
@@ -101,6 +106,42 @@ class SignalsBlocked {
   sigset_t saved_;
 };
 
+// The few SDL functions the speaker calls, looked up in SDL's library, which
+// is loaded at the first use and stays for the life of the process (its
+// threads and exit handlers may outlive a device). The window host links the
+// same library; loading it again finds that one.
+struct Sdl {
+  decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
+  decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
+  decltype(&SDL_OpenAudioDevice) OpenAudioDevice = nullptr;
+  decltype(&SDL_PauseAudioDevice) PauseAudioDevice = nullptr;
+  decltype(&SDL_CloseAudioDevice) CloseAudioDevice = nullptr;
+
+  // Null when there is no SDL 2 on this computer.
+  static const Sdl* Get() {
+    static const Sdl* loaded = Load();
+    return loaded;
+  }
+
+ private:
+  static const Sdl* Load() {
+    void* library = nullptr;
+    for (const char* name : {"libSDL2-2.0.so.0", "libSDL2.so"})
+      if ((library = dlopen(name, RTLD_NOW | RTLD_LOCAL)) != nullptr) break;
+    if (library == nullptr) return nullptr;
+    static Sdl sdl;
+    const auto find = [library](auto& function, const char* name) {
+      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+      return function != nullptr;
+    };
+    if (!find(sdl.InitSubSystem, "SDL_InitSubSystem") || !find(sdl.QuitSubSystem, "SDL_QuitSubSystem") ||
+        !find(sdl.OpenAudioDevice, "SDL_OpenAudioDevice") || !find(sdl.PauseAudioDevice, "SDL_PauseAudioDevice") ||
+        !find(sdl.CloseAudioDevice, "SDL_CloseAudioDevice"))
+      return nullptr;
+    return &sdl;
+  }
+};
+
 }  // namespace
 
 struct Speaker::Device {
@@ -132,12 +173,15 @@ Speaker::~Speaker() { Close(); }
 
 bool Speaker::Open(int volume_percent) {
   if (device_) return true;
+  const Sdl* sdl = Sdl::Get();
+  if (sdl == nullptr) return false;
   auto d = std::make_unique<Device>();
   SDL_AudioSpec have{};
   {
     const QuietStderr quiet;
     const SignalsBlocked blocked;  // for SDL's audio thread
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    const HeldSignals held;
+    if (sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = kSampleRate;
     want.format = AUDIO_F32SYS;
@@ -146,14 +190,14 @@ bool Speaker::Open(int volume_percent) {
     want.callback = Device::Fill;
     want.userdata = d.get();
     // The rate may be the device's own; format and channels SDL converts to.
-    d->id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    d->id = sdl->OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (d->id == 0) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      sdl->QuitSubSystem(SDL_INIT_AUDIO);
       return false;
     }
     // A device opens paused, so the callback has not run yet.
     d->synth.emplace(have.freq, LevelForVolume(volume_percent));
-    SDL_PauseAudioDevice(d->id, 0);
+    sdl->PauseAudioDevice(d->id, 0);
   }
   device_ = std::move(d);
   return true;
@@ -201,8 +245,10 @@ void Speaker::Close() {
     // SDL waits for the callback to return, and lets the device play out the
     // buffers it holds.
     const QuietStderr quiet;
-    SDL_CloseAudioDevice(d.id);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    const HeldSignals held;
+    const Sdl* sdl = Sdl::Get();
+    sdl->CloseAudioDevice(d.id);
+    sdl->QuitSubSystem(SDL_INIT_AUDIO);
   }
   device_.reset();
 }

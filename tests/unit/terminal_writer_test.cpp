@@ -1,0 +1,293 @@
+// The terminal host's output decisions: which bytes move the cursor, change
+// the pen, and draw a change, as tables for terminals written out by hand;
+// and, for changes of every kind, that a terminal fed the bytes shows the
+// page wanted.
+#include "hosts/terminal/writer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+
+#include "hosts/common/cp437.h"
+#include "terminal_capabilities.h"
+#include "terminal_emulator.h"
+#include "terminal_pages.h"
+
+namespace {
+
+using namespace hosts::terminal;
+using namespace terminal_test;
+
+// What a byte string looks like in a failure: escapes and controls spelled out.
+std::string Shown(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c == 0x1b) out += "\\e";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\b') out += "\\b";
+    else if (c < 0x20) out += "^" + std::string(1, static_cast<char>(c + 64));
+    else out += static_cast<char>(c);
+  }
+  return out;
+}
+
+TEST(TerminalVocabulary, Moves) {
+  const Cursor unknown{};
+  const struct {
+    const char* terminal;
+    Cursor from, to;
+    const char* bytes;
+  } rows[] = {
+      {"xterm", unknown, {0, 0}, "\x1b[H"},
+      {"xterm", unknown, {4, 9}, "\x1b[5;10H"},
+      {"xterm", {3, 5}, {3, 5}, ""},
+      {"xterm", {3, 5}, {3, 6}, "\x1b[C"},
+      {"xterm", {3, 5}, {3, 4}, "\b"},
+      {"xterm", {3, 5}, {3, 2}, "\b\b\b"},
+      {"xterm", {3, 5}, {3, 1}, "\r\x1b[C"},
+      {"xterm", {3, 9}, {3, 4}, "\x1b[5D"},
+      {"xterm", {3, 5}, {3, 0}, "\r"},
+      {"xterm", {3, 5}, {4, 0}, "\r\n"},
+      {"xterm", {3, 5}, {4, 5}, "\n"},
+      {"xterm", {3, 5}, {5, 5}, "\n\n"},
+      {"xterm", {3, 5}, {9, 5}, "\x1b[6B"},
+      {"xterm", {3, 5}, {2, 5}, "\x1b[A"},
+      {"xterm", {3, 5}, {20, 70}, "\x1b[21;71H"},
+      {"xterm", {3, 5}, {3, 70}, "\x1b[65C"},
+      {"xterm", {3, 5}, {3, 71}, "\x1b[66C"},
+      {"xterm", {3, 50}, {4, 60}, "\x1b[10C\n"},
+      // After the last column only a return or an absolute column is sure.
+      {"xterm", {3, kPendingWrap}, {4, 0}, "\r\n"},
+      {"xterm", {3, kPendingWrap}, {3, 78}, "\x1b[79G"},
+      {"xterm", {3, kPendingWrap}, {5, 3}, "\x1b[6;4H"},
+      {"tmux", {3, 5}, {2, 5}, "\x1bM"},
+      {"vt100", {3, 5}, {3, 40}, "\x1b[35C"},
+      {"vt100", {3, 5}, {12, 5}, "\x1b[9B"},
+  };
+  const Vocabulary xterm(Xterm256(), 25, 80), tmux(Tmux256(), 25, 80), vt100(Vt100(), 25, 80);
+  for (const auto& r : rows) {
+    const Vocabulary& words = r.terminal[0] == 'x' ? xterm : r.terminal[0] == 't' ? tmux : vt100;
+    EXPECT_EQ(Shown(words.Move(r.from, r.to)), Shown(r.bytes))
+        << r.terminal << " from " << r.from.row << "," << r.from.col << " to " << r.to.row << "," << r.to.col;
+  }
+}
+
+TEST(TerminalVocabulary, PenChangesSendOnlyWhatDiffers) {
+  // A terminal whose renditions are not SGR sequences: each its own string.
+  Capabilities plain = Xterm8();
+  plain.bold = "<b>";
+  plain.rev = "<r>";
+  plain.smul = "<u>";
+  plain.rmul = "</u>";
+  plain.sgr0 = "<0>";
+  plain.setaf = "<f%p1%d>";
+  plain.setab = "<g%p1%d>";
+
+  const Pen blue_yellow{227, 19, 0}, blue_white{231, 19, 0}, green_white{231, 34, 0};
+  const struct {
+    const char* terminal;
+    bool known;
+    Pen from, to;
+    const char* bytes;
+  } rows[] = {
+      {"xterm256", true, blue_yellow, blue_yellow, ""},
+      {"xterm256", true, blue_yellow, blue_white, "\x1b[38;5;231m"},
+      {"xterm256", true, blue_white, green_white, "\x1b[48;5;34m"},
+      {"xterm256", true, blue_yellow, green_white, "\x1b[38;5;231;48;5;34m"},
+      {"xterm256", true, blue_yellow, {}, "\x1b[m"},
+      {"xterm256", true, {}, blue_yellow, "\x1b[38;5;227;48;5;19m"},
+      {"xterm256", false, {}, blue_yellow, "\x1b[0;38;5;227;48;5;19m"},
+      {"xterm256", false, {}, {}, "\x1b[m"},
+      {"xterm8", true, {3, 4, kBold}, {3, 4, 0}, "\x1b[22m"},
+      {"xterm8", true, {1, 4, kBold}, {3, 4, 0}, "\x1b[22;33m"},
+      {"xterm8", true, {3, 4, 0}, {7, 0, kBold}, "\x1b[1;37;40m"},
+      {"xterm8", true, {7, 0, kBold}, {7, 0, kUnderline | kReverse}, "\x1b[22;4;7m"},
+      {"xterm8", true, {7, 0, kBold | kUnderline}, {3, 4, 0}, "\x1b[0;33;44m"},
+      {"vt100", true, {-1, -1, kBold}, {}, "\x1b[m"},
+      {"vt100", true, {-1, -1, kBold}, {-1, -1, kReverse}, "\x1b[0;7m"},
+      {"vt100", true, {}, {-1, -1, kBold | kUnderline}, "\x1b[1;4m"},
+      {"plain", true, {}, {3, -1, 0}, "<f3>"},
+      {"plain", true, {3, 4, 0}, {5, 4, 0}, "<f5>"},
+      {"plain", true, {3, 4, kBold}, {3, 4, 0}, "<0><f3><g4>"},
+      {"plain", true, {3, 4, kUnderline}, {3, 4, 0}, "</u>"},
+      {"plain", true, {3, 4, 0}, {3, -1, kReverse}, "<0><r><f3>"},
+      {"plain", false, {}, {3, 4, kBold}, "<0><b><f3><g4>"},
+  };
+  const Vocabulary xterm256(Xterm256(), 25, 80), xterm8(Xterm8(), 25, 80), vt100(Vt100(), 25, 80),
+      other(plain, 25, 80);
+  for (const auto& r : rows) {
+    const std::string t = r.terminal;
+    const Vocabulary& words = t == "xterm256" ? xterm256 : t == "xterm8" ? xterm8 : t == "vt100" ? vt100 : other;
+    EXPECT_EQ(Shown(words.ChangePen(r.known ? &r.from : nullptr, r.to)), Shown(r.bytes))
+        << t << " " << r.from.fg << "/" << r.from.bg << "/" << int(r.from.renditions) << " to " << r.to.fg << "/"
+        << r.to.bg << "/" << int(r.to.renditions);
+  }
+}
+
+TEST(TerminalVocabulary, BlanksShowOnlyTheirBackground) {
+  EXPECT_TRUE(LookSame({U' ', {227, 19, 0}}, {U' ', {231, 19, kBold}}));
+  EXPECT_FALSE(LookSame({U' ', {227, 19, 0}}, {U' ', {227, 34, 0}}));
+  EXPECT_FALSE(LookSame({U'A', {227, 19, 0}}, {U'A', {231, 19, 0}}));
+  EXPECT_FALSE(LookSame({U' ', {227, 19, kUnderline}}, {U' ', {231, 19, kUnderline}})) << "the line shows";
+  EXPECT_TRUE(LookSame({U' ', {-1, 5, kReverse}}, {U' ', {-1, 6, kReverse}})) << "reversed, the foreground shows";
+  EXPECT_FALSE(LookSame({U' ', {-1, -1, kReverse}}, {U' ', {-1, -1, 0}}));
+  const Pen now{227, 19, kBold};
+  EXPECT_EQ(Vocabulary::PenFor({U' ', {231, 34, 0}}, &now), (Pen{227, 34, kBold})) << "a blank keeps the foreground";
+  EXPECT_EQ(Vocabulary::PenFor({U'A', {231, 34, 0}}, &now), (Pen{231, 34, 0}));
+  EXPECT_EQ(Vocabulary::PenFor({U' ', {231, 34, 0}}, nullptr), (Pen{231, 34, 0}));
+}
+
+TEST(TerminalWriter, BytesForAChange) {
+  const Page blue;  // grey on blue, blank
+  // Each row draws before from a cleared screen, puts the cursor at at, and
+  // then draws after. The pen is then the one the last glyph of before was
+  // drawn with (the blanks after it erased keeping it), or, for the blank
+  // page, the one the rows were erased with: grey on blue.
+  const Cursor end{24, 0};
+  const struct {
+    const char* what;
+    Page before;
+    Cursor at;
+    Page after;
+    bool blink_on_after;
+    int cursor;  // the cursor's cell after, -1 hidden
+    const char* bytes;
+  } rows[] = {
+      {"one cell", blue, end, Page(blue).Put(5, 10, "A", 0x17), true, -1, "\x1b[6;11H\x1b[38;5;248mA"},
+      {"foreground only", Page(blue).Put(5, 10, "AB", 0x1E), {5, 12},
+       Page(blue).Put(5, 10, "AB", 0x1E).Put(5, 11, "B", 0x1F), true, -1, "\b\x1b[38;5;231mB"},
+      {"background only", Page(blue).Put(5, 10, "AB", 0x1E), {5, 12},
+       Page(blue).Put(5, 10, "AB", 0x1E).Put(5, 11, "B", 0x2E), true, -1, "\b\x1b[48;5;34mB"},
+      {"both colours", Page(blue).Put(5, 10, "AB", 0x1E), {5, 12},
+       Page(blue).Put(5, 10, "AB", 0x1E).Put(5, 11, "B", 0x2F), true, -1, "\b\x1b[38;5;231;48;5;34mB"},
+      {"a cell between written again", Page(blue).Put(5, 10, "ABC", 0x1E), {5, 13},
+       Page(blue).Put(5, 10, "XBZ", 0x1E), true, -1, "\b\b\bXBZ"},
+      {"a long gap moved over", Page(blue).Put(5, 10, "ABC", 0x1E).Put(5, 40, "D", 0x1E), {5, 13},
+       Page(blue).Put(5, 10, "XBC", 0x1E).Put(5, 40, "E", 0x1E), true, -1, "\b\b\bX\x1b[29CE"},
+      {"blink off: the rest of the row erased", Page(blue).Put(0, 56, "INSTANT REPLAY", 0x9F), {0, 70},
+       Page(blue).Put(0, 56, "INSTANT REPLAY", 0x9F), false, -1, "\x1b[14D\x1b[K"},
+      {"blink on again", Page(blue).Put(0, 56, "INSTANT REPLAY", 0x9F), {0, 56},
+       Page(blue).Put(0, 56, "INSTANT REPLAY", 0x9F), true, -1, ""},
+      {"a run repeated", blue, end, Page(blue).Put(10, 0, std::string(20, '='), 0x17), true, -1,
+       "\x1b[14A\x1b[38;5;248m=\x1b[19b"},
+      {"blanks in a row erased", Page(blue).Put(3, 0, std::string(30, 'x'), 0x17).Put(3, 40, "y", 0x17), {3, 41},
+       Page(blue).Put(3, 40, "y", 0x17), true, -1, "\r\x1b[30X"},
+      {"the cursor's cell in its own colours", blue, end, blue, true, 12 * 80 + 40,
+       "\x1b[13;41H\x1b[38;5;248m \b"},
+  };
+  for (const auto& r : rows) {
+    const Vocabulary words(Xterm256(), 25, 80);
+    Writer writer(&words);
+    writer.Cleared();
+    std::string out;
+    writer.Draw(r.before.Styles(ColourDepth::kXterm256), 0, 0, -1, out);
+    writer.MoveTo(r.at, out);
+    out.clear();
+    writer.Draw(r.after.Styles(ColourDepth::kXterm256, r.blink_on_after), 0, 0, r.cursor, out);
+    if (r.cursor >= 0) writer.MoveTo({r.cursor / 80, r.cursor % 80}, out);
+    EXPECT_EQ(Shown(out), Shown(r.bytes)) << r.what;
+  }
+}
+
+TEST(TerminalWriter, ABlankScreenIsErasedRowByRow) {
+  const Vocabulary words(Xterm256(), 25, 80);
+  Writer writer(&words);
+  writer.Cleared();
+  std::string out;
+  writer.Draw(Page().Styles(ColourDepth::kXterm256), 0, 0, -1, out);
+  std::string want = "\x1b[48;5;19m";
+  for (int row = 0; row < 25; ++row) want += row < 24 ? "\x1b[K\n" : "\x1b[K";
+  EXPECT_EQ(Shown(out), Shown(want));
+  out.clear();
+  writer.Draw(Page().Styles(ColourDepth::kXterm256), 0, 0, -1, out);
+  EXPECT_EQ(out, "") << "nothing changed, nothing sent";
+}
+
+TEST(TerminalWriter, TheLastCellOfATerminalThatWrapsAtOnce) {
+  // Writing the bottom right cell of a terminal that wraps as soon as its
+  // last column is written (am without xenl) would scroll the screen: it is
+  // written with the margins off, or where they cannot be turned off, not at
+  // all.
+  for (const bool margins_off : {true, false}) {
+    Capabilities caps = Xterm256();
+    caps.xenl = false;
+    caps.rmam = margins_off ? "\x1b[?7l" : "";
+    caps.smam = margins_off ? "\x1b[?7h" : "";
+    const Vocabulary words(caps, 25, 80);
+    Writer writer(&words);
+    writer.Cleared();
+    std::string out;
+    writer.Draw(Page().Put(24, 78, "XY", 0x1E).Styles(ColourDepth::kXterm256), 0, 0, -1, out);
+    const size_t x = out.rfind('X');
+    ASSERT_NE(x, std::string::npos);
+    EXPECT_EQ(Shown(out.substr(x)), margins_off ? "X\\e[?7lY\\e[?7h" : "X") << margins_off;
+    out.clear();
+    writer.Draw(Page().Put(24, 78, "XY", 0x1E).Styles(ColourDepth::kXterm256), 0, 0, -1, out);
+    EXPECT_EQ(out, "") << "and it is not tried again";
+  }
+}
+
+// Random changes of the kinds the game makes (boxes, texts, blinking, whole
+// screens, the cursor) on each kind of terminal, at 80 x 25 and centred in a
+// larger one: the terminal ends up showing every page, cell for cell.
+TEST(TerminalWriter, TheTerminalShowsWhatWasWritten) {
+  const struct {
+    const char* name;
+    Capabilities caps;
+    ColourDepth depth;
+  } terminals[] = {
+      {"xterm-256color", Xterm256(), ColourDepth::kXterm256},
+      {"xterm", Xterm8(), ColourDepth::kAnsi8},
+      {"tmux-256color", Tmux256(), ColourDepth::kXterm256},
+      {"vt100", Vt100(), ColourDepth::kMono},
+  };
+  for (const auto& t : terminals) {
+    for (const auto& [lines, cols] : {std::pair{25, 80}, std::pair{31, 100}}) {
+      SCOPED_TRACE(std::string(t.name) + " " + std::to_string(cols) + "x" + std::to_string(lines));
+      std::mt19937 random(7);
+      const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+      const Vocabulary words(t.caps, lines, cols);
+      Writer writer(&words);
+      Emulator terminal(lines, cols, t.caps.bce);
+      terminal.Feed(t.caps.sgr0 + t.caps.clear);
+      writer.Cleared();
+      const int top = (lines - 25) / 2, left = (cols - 80) / 2;
+      Page page;
+      for (int step = 0; step < 300; ++step) {
+        RandomChange(page, random);
+        const bool blink_on = pick(2) == 0;
+        const int cursor = pick(3) == 0 ? pick(pc::kPageCells) : -1;
+        const auto want = page.Styles(t.depth, blink_on);
+        std::string out;
+        writer.Draw(want, top, left, cursor, out);
+        if (cursor >= 0) writer.MoveTo({top + cursor / 80, left + cursor % 80}, out);
+        terminal.Feed(out);
+        ASSERT_EQ(terminal.unknown(), "") << "step " << step << ": " << Shown(out);
+        ASSERT_FALSE(terminal.scrolled()) << "step " << step;
+        for (int i = 0; i < pc::kPageCells; ++i) {
+          const Style& shown = terminal.at(top + i / 80, left + i % 80);
+          ASSERT_TRUE(i == cursor ? shown == want[i] : LookSame(shown, want[i]))
+              << "step " << step << " cell " << i / 80 << "," << i % 80 << ": shows U+" << std::hex
+              << uint32_t(shown.glyph) << " " << std::dec << shown.pen.fg << "/" << shown.pen.bg << "/"
+              << int(shown.pen.renditions) << ", wanted U+" << std::hex << uint32_t(want[i].glyph) << " "
+              << std::dec << want[i].pen.fg << "/" << want[i].pen.bg << "/" << int(want[i].pen.renditions)
+              << "\n" << Shown(out);
+        }
+        if (cursor >= 0) {
+          ASSERT_EQ(terminal.row(), top + cursor / 80) << "step " << step;
+          ASSERT_EQ(terminal.col(), left + cursor % 80) << "step " << step;
+        }
+        // The margins stay as the clear left them.
+        if (left > 0) {
+          ASSERT_EQ(terminal.at(top, left - 1).pen.bg, kDefaultColour);
+          ASSERT_EQ(terminal.at(top, left + 80).pen.bg, kDefaultColour);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
