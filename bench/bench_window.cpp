@@ -47,7 +47,7 @@ WindowHost* OpenAt(int which, benchmark::State& state) {
     Fill(0);
     g_hosts[which]->Present();
     state.SetLabel(std::to_string(size.width) + "x" + std::to_string(size.height) +
-                   (size.pixel_perfect ? " pixel-perfect " : " 4:3 ") + g_hosts[which]->display().renderer_name());
+                   (size.pixel_perfect ? " pixel-perfect " : " 4:3 ") + g_hosts[which]->display().presenter());
     return g_hosts[which].get();
   }
   hosts::Options options;
@@ -65,7 +65,7 @@ WindowHost* OpenAt(int which, benchmark::State& state) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) host->Handle(event);
   state.SetLabel(std::to_string(size.width) + "x" + std::to_string(size.height) +
-                 (size.pixel_perfect ? " pixel-perfect " : " 4:3 ") + host->display().renderer_name());
+                 (size.pixel_perfect ? " pixel-perfect " : " 4:3 ") + host->display().presenter());
   Fill(0);
   host->Present();
   g_hosts[which] = std::move(host);

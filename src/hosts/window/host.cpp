@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "hosts/common/blink.h"
 #include "hosts/common/clock.h"
 #include "hosts/common/icon.h"
@@ -101,7 +103,7 @@ void WindowHost::Present() {
   const DirtyRect dirty = raster_.Update(ScreenOf(pc::machine()));
   if (dirty.empty() && !redraw_) return;
   if (!dirty.empty()) display_.Upload(raster_.picture().pixels.data(), dirty.x, dirty.y, dirty.width, dirty.height);
-  display_.Show();
+  display_.Show(redraw_);
   redraw_ = false;
 }
 
@@ -158,8 +160,10 @@ void WindowHost::Pump(int64_t until_ns, bool until_key) {
     if (next < 0) {
       got = SDL_WaitEvent(&event) == 1;
     } else {
-      // Rounded up, so that the wait never ends just before the moment.
-      const int64_t ms = (next - now + 999'999) / 1'000'000;
+      // Rounded up, so that the wait never ends just before the moment; a
+      // moment already past (a long redraw) is no wait, where a negative
+      // timeout would wait for ever.
+      const int64_t ms = std::max<int64_t>(0, (next - now + 999'999) / 1'000'000);
       got = SDL_WaitEventTimeout(&event, static_cast<int>(ms)) == 1;
     }
     if (until_key) pc::AdvanceClockTo(pacer_.LinesAt(MonotonicNs(), m.scan_lines_per_second));
