@@ -1,9 +1,10 @@
 // The window host's frame: page 0 to pixels on the screen, as Present does it
-// (rasterize what changed, upload it, scale it into the window, show it), for
-// a page where every cell changed, one changed cell and no change, at the
-// window's sizes: 720 x 400 pixel-perfect, 720 x 540 and 1440 x 1080 at 4:3.
-// On SDL's dummy video with the software renderer unless SDL_VIDEODRIVER and
-// SDL_RENDER_DRIVER say otherwise (under Xvfb: SDL_VIDEODRIVER=x11).
+// (rasterize what changed, take the pixels that differ, scale what they cover
+// into the window, push those rectangles), for a page where every cell
+// changed, one changed cell and no change, at the window's sizes: 720 x 400
+// pixel-perfect, 720 x 540 and 1440 x 1080 at 4:3. On SDL's dummy video
+// unless SDL_VIDEODRIVER says otherwise (under Xvfb: SDL_VIDEODRIVER=x11, and
+// SDL_FRAMEBUFFER_ACCELERATION=opengl for the pixels shown through OpenGL).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -105,7 +106,6 @@ BENCHMARK(NoChange)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 0);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

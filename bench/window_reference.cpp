@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   const int width = std::atoi(argv[1]), height = std::atoi(argv[2]);
   const bool full = argc > 3 && std::strcmp(argv[3], "--full-screen") == 0;
   // The window system's own surface, not one backed by a renderer.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "talven_window_reference: %s\n", SDL_GetError());
     return 1;
