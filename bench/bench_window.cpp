@@ -2,7 +2,8 @@
 // (rasterize what changed, take the pixels that differ, scale what they cover
 // into the window, push those rectangles), for a page where every cell
 // changed, one changed cell and no change, at the window's sizes: 720 x 400
-// pixel-perfect, 720 x 540 and 1440 x 1080 at 4:3. On SDL's dummy video
+// pixel-perfect, 720 x 540, 1440 x 1080 and 2560 x 1440 at 4:3; and the whole
+// window drawn again, as after a resize. On SDL's dummy video
 // unless SDL_VIDEODRIVER says otherwise (under Xvfb: SDL_VIDEODRIVER=x11, and
 // SDL_FRAMEBUFFER_ACCELERATION=opengl for the pixels shown through OpenGL).
 #include <benchmark/benchmark.h>
@@ -26,7 +27,7 @@ struct Size {
   int width, height;
   bool pixel_perfect;
 };
-constexpr Size kSizes[] = {{720, 400, true}, {720, 540, false}, {1440, 1080, false}};
+constexpr Size kSizes[] = {{720, 400, true}, {720, 540, false}, {1440, 1080, false}, {2560, 1440, false}};
 
 // Text in every cell, in one of two sets of characters and colours.
 void Fill(int variant) {
@@ -82,7 +83,7 @@ void FullChange(benchmark::State& state) {
     host->Present();
   }
 }
-BENCHMARK(FullChange)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(FullChange)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 void OneCellChange(benchmark::State& state) {
   WindowHost* host = OpenAt(static_cast<int>(state.range(0)), state);
@@ -93,14 +94,22 @@ void OneCellChange(benchmark::State& state) {
     host->Present();
   }
 }
-BENCHMARK(OneCellChange)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(OneCellChange)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// All of the window worked out again and shown, as after a resize or an expose.
+void WholeRedraw(benchmark::State& state) {
+  WindowHost* host = OpenAt(static_cast<int>(state.range(0)), state);
+  if (!host) return;
+  for (auto _ : state) host->display().Show(true);
+}
+BENCHMARK(WholeRedraw)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 void NoChange(benchmark::State& state) {
   WindowHost* host = OpenAt(static_cast<int>(state.range(0)), state);
   if (!host) return;
   for (auto _ : state) host->Present();
 }
-BENCHMARK(NoChange)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(NoChange)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

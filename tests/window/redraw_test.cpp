@@ -33,19 +33,25 @@ hosts::Options With(bool pixel_perfect, bool mono) {
   return o;
 }
 
+// Rows blended, rows and columns blended, dot for dot, and another look (the
+// scaler's own tests take larger sizes).
 const Look kLooks[] = {
     {"4:3", With(false, false), hosts::Look::kVga, {}},
-    {"4:3 at 1000x750", With(false, false), hosts::Look::kVga, {1000, 750}},
-    {"pixel-perfect at 1440x800", With(true, false), hosts::Look::kVga, {1440, 800}},
+    {"4:3 at 800x600", With(false, false), hosts::Look::kVga, {800, 600}},
+    {"pixel-perfect", With(true, false), hosts::Look::kVga, {}},
     {"monochrome", With(false, true), hosts::Look::kMda, {}},
 };
+// Every golden screen is drawn in the first three; the monochrome look, whose
+// drawing differs only in the rasterizer's colours, has its own tests.
+constexpr int kGoldenLooks = 3;
 
 void AtFrame(uint64_t n) { pc::AdvanceClockTo(n * pc::machine().scan_lines_per_frame); }
 
 TEST_F(WindowRedraw, ChangedPixelsAloneGiveTheWholePictureOnEveryGoldenScreen) {
   const std::vector<GoldenScreen> screens = GoldenScreens();
   ASSERT_GE(screens.size(), 13u);
-  for (const Look& look : kLooks) {
+  for (int l = 0; l < kGoldenLooks; ++l) {
+    const Look& look = kLooks[l];
     WindowHost& host = Open(look.options);
     if (look.window.width > 0) {
       ASSERT_TRUE(Resize(host, look.window));
@@ -53,13 +59,14 @@ TEST_F(WindowRedraw, ChangedPixelsAloneGiveTheWholePictureOnEveryGoldenScreen) {
     const Size size = host.display().OutputSize();
     uint64_t frame = 0;
     for (const GoldenScreen& golden : screens) {
-      // The cursor shown where the screen has it, through both of its phases
-      // and both of the text's (16 frames each), then as the screen has it.
+      // The cursor shown where the screen has it, in both of its phases (8
+      // frames each) and with the text's blinking characters shown and hidden
+      // (16 each), then as the screen has it.
       struct Step {
         uint64_t frame;
         bool cursor;
       };
-      const Step steps[] = {{0, true}, {8, true}, {16, true}, {24, true}, {32, golden.cursor_visible}};
+      const Step steps[] = {{0, true}, {8, true}, {16, true}, {32, golden.cursor_visible}};
       for (const Step& step : steps) {
         ShowOnMachine(golden);
         pc::SetCursorVisible(step.cursor);

@@ -141,7 +141,8 @@ TEST(WindowScaler, RedrawingWhatAChangeCoversEqualsRedrawingAll) {
         {9 * 5, 16 * 22 + 13, 9, 2},                // the cursor's rows
         {0, 200, w, 1},       {361, 0, 1, h},       {100, 101, 3, 2},   {0, 0, w, h},
     };
-    for (const Rect& change : changes) {
+    for (const Rect& wanted : changes) {
+      const Rect change = Clip(wanted, c.picture);  // the cursor's rows are below a monochrome picture
       Picture after = before;
       for (int y = change.y; y < change.y + change.height; ++y)
         for (int x = change.x; x < change.x + change.width; ++x)

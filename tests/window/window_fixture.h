@@ -55,10 +55,8 @@ inline Shot Read(WindowHost& host) {
     EXPECT_TRUE(ReadFromX(WindowOf(host), &shot.rgb, &shot.size));
     return shot;
   }
-  std::vector<uint32_t> argb;
-  EXPECT_TRUE(host.display().ReadPixels(&argb, &shot.size));
-  shot.rgb.reserve(argb.size());
-  for (uint32_t p : argb) shot.rgb.push_back(p & 0xFFFFFF);
+  EXPECT_TRUE(host.display().ReadPixels(&shot.rgb, &shot.size));
+  for (uint32_t& p : shot.rgb) p &= 0xFFFFFF;
   return shot;
 }
 
@@ -82,9 +80,8 @@ inline Shot Expected(const hosts::TextScreen& screen, hosts::Look look, Size win
   const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
   const int x1 = std::min(r.x + r.width, window.width), y1 = std::min(r.y + r.height, window.height);
   scaler.Draw(p.pixels.data(), {x0, y0, x1 - x0, y1 - y0}, argb.data(), window.width);
-  Shot shot{window, {}};
-  for (uint32_t v : argb) shot.rgb.push_back(v & 0xFFFFFF);
-  return shot;
+  for (uint32_t& v : argb) v &= 0xFFFFFF;
+  return {window, std::move(argb)};
 }
 
 // Handles the window's events as the waits do until done() (true), or five

@@ -38,14 +38,22 @@ bool ReadFromX(SDL_Window* window, std::vector<uint32_t>* rgb, hosts::window::Si
   if (image == nullptr) return false;
   const int red = Shift(image->red_mask), green = Shift(image->green_mask), blue = Shift(image->blue_mask);
   *size = {a.width, a.height};
-  rgb->clear();
-  rgb->reserve(static_cast<size_t>(a.width) * a.height);
-  for (int y = 0; y < a.height; ++y)
+  rgb->resize(static_cast<size_t>(a.width) * a.height);
+  uint32_t* out = rgb->data();
+  const bool xrgb = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xFF0000 &&
+                    image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
+  for (int y = 0; y < a.height; ++y) {
+    if (xrgb) {  // the usual 24-bit visual: the rows as they are
+      const auto* row = reinterpret_cast<const uint32_t*>(image->data + static_cast<size_t>(y) * image->bytes_per_line);
+      for (int x = 0; x < a.width; ++x) *out++ = row[x] & 0xFFFFFFu;
+      continue;
+    }
     for (int x = 0; x < a.width; ++x) {
       const unsigned long p = XGetPixel(image, x, y);
-      rgb->push_back(static_cast<uint32_t>(((p & image->red_mask) >> red) << 16 |
-                                           ((p & image->green_mask) >> green) << 8 | ((p & image->blue_mask) >> blue)));
+      *out++ = static_cast<uint32_t>(((p & image->red_mask) >> red) << 16 | ((p & image->green_mask) >> green) << 8 |
+                                     ((p & image->blue_mask) >> blue));
     }
+  }
   XDestroyImage(image);
   return true;
 }

@@ -106,19 +106,35 @@ Rect Scaler::Covering(const Rect& dots) const {
 
 void Scaler::Draw(const uint32_t* picture, const Rect& area, uint32_t* window, int pitch) const {
   const size_t stride = static_cast<size_t>(picture_.width);
+  const size_t width = static_cast<size_t>(std::max(area.width, 0));
+  const Tap* first_column = columns_.data() + (area.x - layout_.picture.x);
+  const uint32_t* copied_from = nullptr;  // the dots' row the last row drawn shows alone
   for (int y = area.y; y < area.y + area.height; ++y) {
     const Tap& r = rows_[static_cast<size_t>(y - layout_.picture.y)];
     const uint32_t* above = picture + static_cast<size_t>(r.near) * stride;
     const uint32_t* below = picture + static_cast<size_t>(r.far) * stride;
-    uint32_t* out = window + static_cast<size_t>(y) * static_cast<size_t>(pitch);
-    const Tap* c = columns_.data() + (area.x - layout_.picture.x);
-    for (int x = area.x; x < area.x + area.width; ++x, ++c) {
-      if (r.weight == 0) {
-        out[x] = Mix(above[c->near], above[c->far], c->weight);
-      } else if (c->weight == 0) {
-        out[x] = Mix(above[c->near], below[c->near], r.weight);
+    uint32_t* out = window + static_cast<size_t>(y) * static_cast<size_t>(pitch) + area.x;
+    // Two rows of the same dots blend to themselves (a glyph's blank rows,
+    // the background).
+    const uint32_t weight = r.weight != 0 && !std::equal(above, above + stride, below) ? r.weight : 0;
+    if (weight == 0) {
+      // A row shown again, as a whole-number step or the linear one repeats it.
+      if (above == copied_from) {
+        std::copy_n(out - pitch, width, out);
+        continue;
+      }
+      const Tap* c = first_column;
+      for (size_t x = 0; x < width; ++x, ++c) out[x] = Mix(above[c->near], above[c->far], c->weight);
+      copied_from = above;
+      continue;
+    }
+    copied_from = nullptr;
+    const Tap* c = first_column;
+    for (size_t x = 0; x < width; ++x, ++c) {
+      if (c->weight == 0) {
+        out[x] = Mix(above[c->near], below[c->near], weight);
       } else {
-        out[x] = Mix4(above[c->near], above[c->far], below[c->near], below[c->far], c->weight, r.weight);
+        out[x] = Mix4(above[c->near], above[c->far], below[c->near], below[c->far], c->weight, weight);
       }
     }
   }
