@@ -1,45 +1,67 @@
 # The two commands of the README: `make play` and `make test`; `make web` and
-# `make serve` for the game in a browser.
+# `make serve` for the game in a browser. Each first installs the Debian
+# packages it needs that are missing (tools/packages).
 PREFIX ?= /usr/local
 # Tests in parallel: one a core, but at least four, since most of the real-binary
 # tests wait on a terminal, a window or a clock rather than compute, and at most
 # eight, so that the sanitizer build's real-time tests keep their pace.
 JOBS ?= $(shell n=$$(nproc); [ "$$n" -lt 4 ] && n=4; [ "$$n" -gt 8 ] && n=8; echo $$n)
+PACKAGES = tools/install-packages
 
-.PHONY: play build test test-release test-asan test-headless test-web web serve bench fuzz soak stress install clean
+.PHONY: play game build test test-packages test-release test-asan test-headless test-clang test-web web serve \
+	bench fuzz soak stress install clean
 
-play: build
+play: game
 	./build/release/talven
 
+# The game alone, without the tests and benchmarks. The release build is
+# configured the first time; afterwards it reconfigures itself when a
+# CMakeLists.txt changes, and make test configures it with its tests.
+game:
+	@$(PACKAGES) play
+	[ -f build/release/build.ninja ] || cmake --preset release -DTALVEN_TESTS=OFF -DTALVEN_BENCH=OFF
+	cmake --build --preset release --target talven
+
+# The whole release build, tests and benchmarks included.
 build:
-	cmake --preset release >/dev/null
+	@$(PACKAGES) play test
+	cmake --preset release
 	cmake --build --preset release
 
-test: test-release test-asan test-headless test-web
+test: test-release test-asan test-headless test-clang test-web
 
-test-release: build
+test-packages:
+	@$(PACKAGES) play test window web
+
+test-release: test-packages build
 	ctest --preset release -j $(JOBS)
 
-test-asan:
-	cmake --preset asan >/dev/null
+test-asan: test-packages
+	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan -j $(JOBS)
 
 # Without any host library: the machine, the program and the headless tests alone.
-test-headless:
-	cmake --preset headless >/dev/null
+test-headless: test-packages
+	cmake --preset headless
 	cmake --build --preset headless
 	ctest --preset headless -j $(JOBS)
 
+# The whole tree, tests included, built with clang as well.
+test-clang: test-packages
+	cmake --preset clang
+	cmake --build --preset clang
+	ctest --preset clang -j $(JOBS)
+
 # The browser build and its test in headless chromium; skipped with one line
 # without emscripten or chromium.
-test-web:
+test-web: test-packages
 	bash tests/web/run.sh
 
 # The page in build/web: index.html, talven.js and talven.wasm.
 web:
-	@command -v emcc >/dev/null || { echo "web: emscripten is not installed (apt-get install emscripten)"; exit 1; }
-	cmake --preset web >/dev/null
+	@$(PACKAGES) play web
+	cmake --preset web
 	cmake --build --preset web
 
 # The page on http://127.0.0.1:8080/ (PORT=... for another port).
@@ -52,6 +74,7 @@ bench: build
 
 # Each fuzz target for FUZZ_SECONDS (60) on FUZZ_JOBS processes (every core).
 fuzz:
+	@$(PACKAGES) play fuzz
 	./fuzz/run
 
 # 100,000 hands of random keys: peak memory, descriptors, the table's file.
@@ -64,7 +87,10 @@ stress: build
 	bash tests/stress/kill_test.sh build/release/talven 200
 	bash tests/terminal/test_terminal_stress.sh build/release/talven build/release/tests/talven_hostcheck
 
-install: build
+# The game, talven-expert, the manual pages, the README and licences, and with
+# the window its icon and menu entry.
+install: game
+	cmake --build --preset release
 	cmake --install build/release --prefix "$(PREFIX)"
 
 clean:

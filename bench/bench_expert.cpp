@@ -1,6 +1,7 @@
 // The expert: its hand evaluator over all 2,598,960 five-card hands (the
 // game's EvaluateHand beside it for scale), one greedy game by the learned
-// values, and decisions per second at three strengths on one core.
+// values (what a rollout costs), and decisions per second on one core, by the
+// full search and by the adaptive one (bench/expert_table.sh gives strength).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -57,20 +58,33 @@ void GreedyGame(benchmark::State& state) {
 BENCHMARK(GreedyGame)->Unit(benchmark::kMicrosecond);
 
 // Whole deals played by the expert: items are decisions (24 a deal).
+// Arguments: the strength, and 1 for the full search.
 void ExpertDecisions(benchmark::State& state) {
   const int strength = static_cast<int>(state.range(0));
+  const expert::Search search = state.range(1) ? expert::Search::kFull : expert::Search::kAdaptive;
   uint64_t number = 0;
+  int64_t rollouts = 0;
   for (auto _ : state) {
     const expert::Deal deal = expert::DealCards(2, number);
     const expert::Grid g = expert::PlayDeal(deal, [&](const expert::Board& b, int card, int move) {
-      return expert::ChooseBox(b.grid, card, {strength, expert::DecisionSeed(number, move), nullptr});
+      const expert::BoxValues v = expert::EvaluateBoxes(
+          b.grid, card, {.simulations = strength, .seed = expert::DecisionSeed(number, move), .search = search});
+      rollouts += v.played;
+      return v.best;
     });
     benchmark::DoNotOptimize(g);
     ++number;
   }
   state.SetItemsProcessed(state.iterations() * 24);
+  state.counters["rollouts/decision"] = static_cast<double>(rollouts) / static_cast<double>(state.iterations() * 24);
 }
-BENCHMARK(ExpertDecisions)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExpertDecisions)
+    ->ArgNames({"strength", "full"})
+    ->Args({100, 1})
+    ->Args({1000, 1})
+    ->Args({200, 0})
+    ->Args({1000, 0})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -42,7 +42,7 @@ void StartToTitleScreen(benchmark::State& state) {
     hosts::RunSession(host, talven::Main);  // ends at the title screen's key wait
     scanLines = pc::ScanLines();
   }
-  state.counters["vga_ms"] = static_cast<double>(scanLines) * 1000.0 / pc::kVgaScanLinesPerSecond;
+  state.counters["vga_ms"] = static_cast<double>(scanLines) * 1000.0 / pc::kVga.scan_lines_per_second;
 }
 BENCHMARK(StartToTitleScreen)->Unit(benchmark::kMicrosecond);
 

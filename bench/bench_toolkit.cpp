@@ -29,7 +29,7 @@ BENCHMARK(ClearBuffer);
 
 // fast 1 moves the screen as one block; fast 0 waits one retrace per cell.
 void RestoreScreen(benchmark::State& state) {
-  pc::PowerOn(&Host(), pc::kModeColour80);
+  pc::PowerOn(&Host(), pc::AdapterKind::kVga);
   const int fast = static_cast<int>(state.range(0));
   screen::ScreenBuffer buffer{};
   screen::ClearBuffer(buffer, 0x1F);
@@ -44,7 +44,7 @@ BENCHMARK(RestoreScreen)->Arg(1)->Arg(0);
 // A board-like page: the whole buffer cleared, a framed window with a title
 // and a shadow, and a hundred short texts.
 void ComposeBoard(benchmark::State& state) {
-  pc::PowerOn(&Host(), pc::kModeColour80);
+  pc::PowerOn(&Host(), pc::AdapterKind::kVga);
   screen::ScreenBuffer buffer{};
   std::string labels[100];
   for (int i = 0; i < 100; ++i) labels[i] = "Box " + std::to_string(i + 1);

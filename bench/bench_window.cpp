@@ -44,7 +44,7 @@ std::unique_ptr<WindowHost> g_hosts[std::size(kSizes)];
 WindowHost* OpenAt(int which, benchmark::State& state) {
   const Size& size = kSizes[which];
   if (g_hosts[which]) {
-    pc::PowerOn(g_hosts[which].get(), g_hosts[which]->mode());
+    pc::PowerOn(g_hosts[which].get(), g_hosts[which]->adapter());
     pc::SetCursorVisible(false);
     Fill(0);
     g_hosts[which]->Present();
@@ -61,7 +61,7 @@ WindowHost* OpenAt(int which, benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return nullptr;
   }
-  pc::PowerOn(host.get(), host->mode());
+  pc::PowerOn(host.get(), host->adapter());
   pc::SetCursorVisible(false);
   SDL_SetWindowSize(SDL_GetWindowFromID(host->display().window_id()), size.width, size.height);
   SDL_Event event;

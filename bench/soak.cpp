@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "game/talven.h"
-#include "highscores/record.h"
 #include "hosts/common/keymap.h"
 #include "hosts/common/posix_disk.h"
 #include "pc/machine.h"
+#include "run/highscore_record.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // The browser host's figures: the size of what a page loads, the time from
-// loading to the title screen, from a key to the changed canvas, and the CPU
-// the page uses while it waits for a key. Needs the web build and the test's
-// driver (tests/web).
-//   node bench/web_page.mjs [build/web] [seconds of idle]
+// loading to the first picture beside a page with the same flags and script
+// but no program (build/web-build/empty-page), to the title screen, from a
+// key to the changed canvas, and the CPU the page uses while it waits for a
+// key. Needs the web build and the test's driver (tests/web).
+//   node bench/web_page.mjs [build/web] [seconds of idle] [empty page folder]
 import { readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -10,28 +11,85 @@ import { execFileSync } from 'node:child_process';
 
 process.env.TALVEN_WEB_DIR = resolve(process.argv[2] ?? 'build/web');
 const idleSeconds = Number(process.argv[3] ?? 5);
+const emptyDir = resolve(process.argv[4] ?? 'build/web-build/empty-page');
 const { launch, open, startServer, status, waitForKeyWait } = await import('../tests/web/harness.mjs');
+const { serve } = await import('../tests/web/serve.mjs');
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const fixed = (x, digits = 1) => x.toFixed(digits);
 
-let rawTotal = 0;
-let gzipTotal = 0;
-for (const name of ['index.html', 'talven.js', 'talven.wasm']) {
-  const bytes = readFileSync(join(process.env.TALVEN_WEB_DIR, name));
-  const gzipped = gzipSync(bytes, { level: 9 }).length;
-  if (name !== 'index.html') {
-    rawTotal += bytes.length;
-    gzipTotal += gzipped;
+const sizes = (folder, names) => {
+  let raw = 0;
+  let gzipped = 0;
+  for (const name of names) {
+    const bytes = readFileSync(join(folder, name));
+    raw += bytes.length;
+    gzipped += gzipSync(bytes, { level: 9 }).length;
   }
-  console.log(`${name}: ${bytes.length} bytes, ${gzipped} gzipped`);
+  return { raw, gzipped };
+};
+const kb = (bytes) => `${fixed(bytes / 1024)} KiB`;
+for (const name of ['index.html', 'talven.js', 'talven.wasm', 'sw.js', 'manifest.webmanifest', 'icon.svg']) {
+  const one = sizes(process.env.TALVEN_WEB_DIR, [name]);
+  console.log(`${name}: ${one.raw} bytes, ${one.gzipped} gzipped`);
 }
-console.log(`wasm + js: ${fixed(rawTotal / 1024)} KiB, ${fixed(gzipTotal / 1024)} KiB gzipped`);
+const program = sizes(process.env.TALVEN_WEB_DIR, ['talven.js', 'talven.wasm']);
+const everything = sizes(process.env.TALVEN_WEB_DIR, ['index.html', 'talven.js', 'talven.wasm', 'sw.js', 'manifest.webmanifest', 'icon.svg']);
+const empty = sizes(emptyDir, ['talven.js', 'talven.wasm']);
+console.log(`wasm + js: ${kb(program.raw)}, ${kb(program.gzipped)} gzipped (the empty page's: ${kb(empty.gzipped)}; aim: 70 KiB)`);
+console.log(`everything the page loads: ${kb(everything.raw)}, ${kb(everything.gzipped)} gzipped (aim: under 150 KiB)`);
+
+// Load to first picture, each load in a context of its own (nothing cached,
+// no service worker), the program's page and the empty one taking turns so
+// that both meet the machine as busy as it is.
+async function firstPicture(browser, origin) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto(`${origin}/`);
+  await page.waitForFunction(() => window.Module && Module.talven && Module.talven.status.firstDrawMs !== null,
+    { polling: 'raf', timeout: 20000 });
+  const first = (await status(page)).firstDrawMs;
+  const paint = await page.evaluate(() => {
+    const fcp = performance.getEntriesByName('first-contentful-paint')[0];
+    return fcp ? fcp.startTime : NaN;
+  });
+  await context.close();
+  return { first, paint };
+}
+const kTurns = 15;
+{
+  const emptyServer = await serve(emptyDir, 0);
+  const pageServer = await startServer();
+  const chromium = await launch();
+  try {
+    const emptyOrigin = `http://127.0.0.1:${emptyServer.address().port}`;
+    const mine = { first: [], paint: [] };
+    const none = { first: [], paint: [] };
+    for (let i = 0; i < kTurns; i++) {
+      for (const [into, origin] of [[mine, pageServer.origin], [none, emptyOrigin]]) {
+        const { first, paint } = await firstPicture(chromium.browser, origin);
+        into.first.push(first);
+        into.paint.push(paint);
+      }
+    }
+    const m = median(mine.first);
+    const e = median(none.first);
+    console.log(`load to first picture: median ${fixed(m)} ms of ${kTurns} (${fixed(Math.min(...mine.first))} to ` +
+                `${fixed(Math.max(...mine.first))}); the empty page: ${fixed(e)} ms; ratio ${fixed(m / e, 2)} (aim: 1.5 at most)`);
+    console.log(`first contentful paint (the page's words): median ${fixed(median(mine.paint))} ms; the empty page: ` +
+                `${fixed(median(none.paint))} ms`);
+  } finally {
+    await chromium.close();
+    emptyServer.close();
+    pageServer.close();
+  }
+}
 
 const server = await startServer();
 const chromium = await launch();
 try {
-  // Load to title: from the start of navigation to the program's first key wait.
+  // Load to title: from the start of navigation to the program's first key
+  // wait, in one browser (after the first load, through the service worker).
   // The first picture comes first; the title's windows then open at the
   // speed of the machine's scan lines.
   const loads = [];
@@ -43,7 +101,7 @@ try {
     firsts.push(s.firstDrawMs);
     await page.close();
   }
-  console.log(`load to first picture: median ${fixed(median(firsts))} ms of 10`);
+  console.log(`load to first picture, visits again: median ${fixed(median(firsts))} ms of 10`);
   console.log(`load to title screen: median ${fixed(median(loads))} ms of 10 (${fixed(Math.min(...loads))} to ${fixed(Math.max(...loads))})`);
 
   // Key to canvas: digits typed into the box number and erased, each one drawn.

@@ -7,4 +7,4 @@ if [ ! -f build/web/talven.wasm ] || [ ! -d tests/web/node_modules/puppeteer-cor
   echo "web: no web build (make web), chromium or tests/web/node_modules: skipped"
   exit 0
 fi
-node bench/web_page.mjs build/web "${1:-5}"
+node bench/web_page.mjs build/web "${1:-5}" build/web-build/empty-page

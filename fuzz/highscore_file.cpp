@@ -17,9 +17,9 @@
 #include "check.h"
 #include "console/console.h"
 #include "game/talven.h"
-#include "highscores/record.h"
 #include "hosts/common/cp437.h"
 #include "hosts/headless/headless.h"
+#include "run/highscore_record.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -55,6 +54,36 @@ void EndLine() {
 // times 100 is exact in a double, so an exact half stays a half.
 double RoundedHundredths(float value) {
   return std::floor(std::fabs(static_cast<double>(value)) * 100.0 + 0.5);
+}
+
+// The digits of a whole, non-negative double, exactly (as printf's "%.0f"
+// gives them): a mantissa times a power of two, doubled digit by digit.
+// Written out so that the browser's module needs no printf.
+std::string WholeDigits(double whole) {
+  if (whole < 18446744073709551616.0) return std::to_string(static_cast<uint64_t>(whole));
+  int exponent = 0;
+  const double fraction = std::frexp(whole, &exponent);  // whole = fraction * 2^exponent
+  constexpr int kMantissaBits = std::numeric_limits<double>::digits;
+  std::string digits = std::to_string(static_cast<uint64_t>(std::ldexp(fraction, kMantissaBits)));
+  for (int i = kMantissaBits; i < exponent; ++i) {
+    int carry = 0;
+    for (size_t d = digits.size(); d-- > 0;) {
+      const int twice = (digits[d] - '0') * 2 + carry;
+      digits[d] = static_cast<char>('0' + twice % 10);
+      carry = twice / 10;
+    }
+    if (carry != 0) digits.insert(digits.begin(), static_cast<char>('0' + carry));
+  }
+  return digits;
+}
+
+// value as printf's "%0<width>d" writes it.
+std::string ZeroPadded(int value, size_t width) {
+  const bool negative = value < 0;
+  std::string digits = std::to_string(negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value));
+  const size_t room = width > (negative ? 1u : 0u) ? width - (negative ? 1u : 0u) : 0u;
+  if (digits.size() < room) digits.insert(0, room - digits.size(), '0');
+  return negative ? "-" + digits : digits;
 }
 
 std::string Fit(std::string text, size_t width) {
@@ -242,9 +271,8 @@ std::string FormatInteger3(int16_t value) { return Fit(std::to_string(value), 3)
 std::string FormatReal3_2(float value) {
   if (!std::isfinite(value)) return std::isnan(value) ? "%nan" : (value < 0 ? "%-inf" : "%inf");
   const double hundredths = RoundedHundredths(value);
-  char digits[64];
-  std::snprintf(digits, sizeof digits, "%03.0f", hundredths);
-  std::string text = digits;
+  std::string text = WholeDigits(hundredths);
+  if (text.size() < 3) text.insert(0, 3 - text.size(), '0');
   text.insert(text.size() - 2, ".");
   if (value < 0 && hundredths > 0) text.insert(0, "-");
   return Fit(std::move(text), 6);
@@ -287,9 +315,7 @@ int16_t ValueOfDigits(std::string_view text) {
 
 std::string DateText() {
   const pc::DateTime now = pc::Now();
-  char text[48];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", now.month, now.day, now.year);
-  return text;
+  return ZeroPadded(now.month, 2) + "-" + ZeroPadded(now.day, 2) + "-" + ZeroPadded(now.year, 4);
 }
 
 float SecondsSinceMidnight() {

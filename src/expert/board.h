@@ -21,14 +21,30 @@ inline Grid EmptyGrid() {
   return g;
 }
 
+// A box's lines padded to four with kNoLine, whose gain is always 0, so that a
+// box's gain is four additions without a branch.
+inline constexpr int kNoLine = kLineCount;
+constexpr std::array<std::array<uint8_t, 4>, kBoxes> MakeBoxLines4() {
+  std::array<std::array<uint8_t, 4>, kBoxes> boxes{};
+  for (int box = 0; box < kBoxes; ++box)
+    for (int i = 0; i < 4; ++i)
+      boxes[box][i] = static_cast<uint8_t>(i < kBoxLines[box].count ? kBoxLines[box].line[i] : kNoLine);
+  return boxes;
+}
+inline constexpr auto kBoxLines4 = MakeBoxLines4();
+
+inline constexpr uint32_t kAllBoxes = (1u << kBoxes) - 1;
+
 struct Board {
   Grid grid = EmptyGrid();
   std::array<Line, kLineCount> lines{};
+  uint32_t open = kAllBoxes;  // a bit per empty box
   int empties = kBoxes;
 
   static Board FromGrid(const Grid& grid);
   void Place(int box, int card) {
     grid[box] = static_cast<int8_t>(card);
+    open &= ~(1u << box);
     --empties;
     const BoxLines& through = kBoxLines[box];
     for (int i = 0; i < through.count; ++i) lines[through.line[i]] = lines[through.line[i]].With(card);

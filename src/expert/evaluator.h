@@ -1,6 +1,6 @@
 // The fast hand evaluator: the class of five cards from their rank and suit
-// bits. Same classes and points as the game's scoring; built for the millions
-// of hands a search scores.
+// bits. The game's classes and points; built for the millions of hands a
+// search scores.
 #pragma once
 
 #include <array>
@@ -8,24 +8,29 @@
 #include <cstdint>
 
 #include "expert/cards.h"
+#include "scoring/rules.h"
 
 namespace expert {
 
-// Numbered as the game numbers its classes.
-enum HandClass : int {
-  kBust = 1,
-  kPair = 2,
-  kTwoPair = 3,
-  kThreeOfAKind = 4,
-  kStraight = 5,
-  kFlush = 6,
-  kFullHouse = 7,
-  kFourOfAKind = 8,
-  kStraightFlush = 9,
-};
+// The game's classes and points (scoring/rules.h), as the expert counts them.
+using scoring::HandClass;
+using scoring::kBust;
+using scoring::kFlush;
+using scoring::kFourOfAKind;
+using scoring::kFullHouse;
+using scoring::kPair;
+using scoring::kStraight;
+using scoring::kStraightFlush;
+using scoring::kThreeOfAKind;
+using scoring::kTwoPair;
 
 // Points by class; entry 0 unused.
-inline constexpr std::array<int, 10> kPoints = {0, 0, 5, 15, 30, 55, 25, 45, 65, 100};
+constexpr std::array<int, scoring::kHandClasses + 1> MakePoints() {
+  std::array<int, scoring::kHandClasses + 1> points{};
+  for (int c = 0; c <= scoring::kHandClasses; ++c) points[c] = scoring::kPointTable[c];
+  return points;
+}
+inline constexpr auto kPoints = MakePoints();
 
 // Bits set in a 13-bit rank mask, by table: no instruction for it is assumed.
 constexpr std::array<uint8_t, 8192> MakeBitCounts() {

@@ -1,14 +1,27 @@
 #include "expert/expert.h"
 
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 #include <vector>
 
 #include "expert/random.h"
+#include "expert/symmetry.h"
 
 namespace expert {
 
 namespace {
+
+// The adaptive search's rule. Rounds grow by half, from kFirstRound rollouts a
+// box; a box is dropped when the leader beats it on the common draws by more
+// than kClear standard errors; the search ends once no box left could beat the
+// leader by more than kMargin points (at kClear standard errors).
+constexpr int kFirstRound = 24;
+constexpr double kClear = 3.0;
+constexpr double kMargin = 0.25;
 
 std::vector<uint8_t> UnseenCards(const Grid& grid, int card) {
   std::array<bool, kCards> seen{};
@@ -21,16 +34,128 @@ std::vector<uint8_t> UnseenCards(const Grid& grid, int card) {
   return unseen;
 }
 
-// With one box left after this card: the mean over every card that can come last.
-double ExactLast(const Board& placed, const std::vector<uint8_t>& unseen) {
-  const int last = FirstEmptyBox(placed.grid);
-  long total = 0;
-  for (uint8_t c : unseen) {
+// With one or two boxes left after this card: the mean over every order in
+// which the cards to come can be dealt, the first of two placed by the policy.
+double Exact(const Board& placed, const std::vector<uint8_t>& unseen, const LineValues& values) {
+  long total = 0, count = 0;
+  for (uint8_t a : unseen) {
     Board b = placed;
-    b.Place(last, c);
-    total += b.Score();
+    b.Place(GreedyBox(b, a, values), a);
+    if (b.empties == 0) {
+      total += b.Score();
+      ++count;
+      continue;
+    }
+    const int last = std::countr_zero(b.open);
+    for (uint8_t c : unseen) {
+      if (c == a) continue;
+      Board full = b;
+      full.Place(last, c);
+      total += full.Score();
+      ++count;
+    }
   }
-  return static_cast<double>(total) / static_cast<double>(unseen.size());
+  return static_cast<double>(total) / static_cast<double>(count);
+}
+
+// The draws shared by every box: for each rollout, the cards that fill the rest
+// of the grid in dealt order, made on demand from one stream.
+class Draws {
+ public:
+  Draws(std::vector<uint8_t> pool, int rest, uint64_t seed) : pool_(std::move(pool)), rest_(rest), random_(seed) {}
+  const uint8_t* Get(int r) {
+    while (made_ <= r) {
+      const uint32_t m = static_cast<uint32_t>(pool_.size());
+      for (int i = 0; i < rest_; ++i) {
+        const uint32_t j = static_cast<uint32_t>(i) + random_.Below(m - static_cast<uint32_t>(i));
+        std::swap(pool_[i], pool_[j]);
+        cards_.push_back(pool_[i]);
+      }
+      ++made_;
+    }
+    return &cards_[static_cast<std::size_t>(r) * static_cast<std::size_t>(rest_)];
+  }
+
+ private:
+  std::vector<uint8_t> pool_;
+  int rest_;
+  Random random_;
+  std::vector<uint8_t> cards_;
+  int made_ = 0;
+};
+
+// One box being judged: its position once the card is there, and the final
+// total of each rollout so far.
+struct Candidate {
+  int box;
+  Board placed;
+  std::vector<int16_t> totals;
+  bool dropped = false;
+  double Mean() const {
+    double sum = 0.0;
+    for (int16_t t : totals) sum += t;
+    return totals.empty() ? 0.0 : sum / static_cast<double>(totals.size());
+  }
+};
+
+void Play(Candidate& c, Draws& draws, int upto, int rest, const LineValues& values) {
+  for (int r = static_cast<int>(c.totals.size()); r < upto; ++r) {
+    Board b = c.placed;
+    const uint8_t* draw = draws.Get(r);
+    for (int i = 0; i < rest; ++i) b.Place(GreedyBox(b, draw[i], values), draw[i]);
+    c.totals.push_back(static_cast<int16_t>(b.Score()));
+  }
+}
+
+// The leader's lead over c on the draws both have played: the mean difference
+// and its standard error.
+std::pair<double, double> Lead(const Candidate& leader, const Candidate& c) {
+  const std::size_t n = c.totals.size();
+  double sum = 0.0, squares = 0.0;
+  for (std::size_t r = 0; r < n; ++r) {
+    const double d = leader.totals[r] - c.totals[r];
+    sum += d;
+    squares += d * d;
+  }
+  const double nd = static_cast<double>(n);
+  const double mean = sum / nd;
+  const double variance = n > 1 ? (squares - nd * mean * mean) / (nd - 1.0) : 0.0;
+  return {mean, std::sqrt(std::max(variance, 0.0) / nd)};
+}
+
+// Rounds of rollouts over the boxes not yet dropped, as the header says.
+void Adaptive(std::vector<Candidate>& candidates, Draws& draws, int rest, const SearchOptions& options,
+              const LineValues& values) {
+  const auto start = std::chrono::steady_clock::now();
+  const int most = options.simulations > 0 ? options.simulations : 1;
+  int n = 0;
+  while (n < most) {
+    n = std::min(most, n == 0 ? kFirstRound : n + n / 2);
+    for (Candidate& c : candidates)
+      if (!c.dropped) Play(c, draws, n, rest, values);
+    Candidate* leader = nullptr;
+    double leaderMean = 0.0;
+    for (Candidate& c : candidates) {
+      if (c.dropped) continue;
+      const double mean = c.Mean();
+      if (!leader || mean > leaderMean) {
+        leader = &c;
+        leaderMean = mean;
+      }
+    }
+    bool settled = true;
+    for (Candidate& c : candidates) {
+      if (c.dropped || &c == leader) continue;
+      const auto [lead, error] = Lead(*leader, c);
+      if (lead > kClear * error && !((options.keep >> c.box) & 1)) c.dropped = true;
+      else if (kClear * error - lead >= kMargin) settled = false;
+    }
+    if (settled) break;
+    if (options.think_ms > 0.0 &&
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >=
+            options.think_ms)
+      break;
+  }
 }
 
 }  // namespace
@@ -41,46 +166,53 @@ BoxValues EvaluateBoxes(const Grid& grid, int card, const SearchOptions& options
   const LineValues& values = options.values ? *options.values : LearnedLineValues();
   const Board board = Board::FromGrid(grid);
   const std::vector<uint8_t> unseen = UnseenCards(grid, card);
+  const std::array<int8_t, kBoxes> classes = BoxClasses(grid);
   BoxValues result;
   for (int box = 0; box < kBoxes; ++box) result.open[box] = grid[box] == kEmpty;
+  result.same = classes;
 
-  // The draws: for each rollout, the cards that fill the rest of the grid, in order.
+  // One candidate for each class of equal boxes, named by its smallest box.
+  std::vector<Candidate> candidates;
+  for (int box = 0; box < kBoxes; ++box) {
+    if (classes[box] != box) continue;
+    Candidate c{box, board, {}};
+    c.placed.Place(box, card);
+    candidates.push_back(std::move(c));
+  }
+  // A box kept in the race keeps its class's candidate.
+  SearchOptions adjusted = options;
+  adjusted.keep = 0;
+  for (int box = 0; box < kBoxes; ++box)
+    if (((options.keep >> box) & 1) && classes[box] >= 0) adjusted.keep |= 1u << classes[box];
+
   const int rest = board.empties - 1;
-  const int rollouts = rest >= 2 ? (options.simulations > 0 ? options.simulations : 1) : 0;
-  std::vector<uint8_t> draws(static_cast<std::size_t>(rollouts) * static_cast<std::size_t>(rest > 0 ? rest : 0));
-  {
-    Random random(options.seed);
-    std::vector<uint8_t> pool = unseen;
-    const uint32_t m = static_cast<uint32_t>(pool.size());
-    for (int r = 0; r < rollouts; ++r)
-      for (int i = 0; i < rest; ++i) {
-        const uint32_t j = static_cast<uint32_t>(i) + random.Below(m - static_cast<uint32_t>(i));
-        std::swap(pool[i], pool[j]);
-        draws[static_cast<std::size_t>(r) * rest + i] = pool[i];
-      }
+  std::array<double, kBoxes> value{};
+  if (rest <= 2) {
+    for (const Candidate& c : candidates)
+      value[c.box] = rest == 0 ? c.placed.Score() : Exact(c.placed, unseen, values);
+  } else {
+    Draws draws(unseen, rest, options.seed);
+    if (options.search == Search::kFull) {
+      const int rollouts = options.simulations > 0 ? options.simulations : 1;
+      for (Candidate& c : candidates) Play(c, draws, rollouts, rest, values);
+    } else {
+      Adaptive(candidates, draws, rest, adjusted, values);
+    }
+    for (const Candidate& c : candidates) {
+      value[c.box] = c.Mean();
+      result.rollouts[c.box] = static_cast<int>(c.totals.size());
+      result.played += static_cast<int64_t>(c.totals.size());
+    }
   }
 
+  // The best of the boxes still in the race (dropped ones were judged on fewer
+  // draws); every box takes its class's value.
+  for (const Candidate& c : candidates)
+    if (!c.dropped && (result.best < 0 || value[c.box] > value[result.best])) result.best = c.box;
   for (int box = 0; box < kBoxes; ++box) {
     if (!result.open[box]) continue;
-    Board placed = board;
-    placed.Place(box, card);
-    double expected = 0.0;
-    if (rest == 0) {
-      expected = placed.Score();
-    } else if (rest == 1) {
-      expected = ExactLast(placed, unseen);
-    } else {
-      long total = 0;
-      for (int r = 0; r < rollouts; ++r) {
-        Board b = placed;
-        const uint8_t* draw = &draws[static_cast<std::size_t>(r) * rest];
-        for (int i = 0; i < rest; ++i) b.Place(GreedyBox(b, draw[i], values), draw[i]);
-        total += b.Score();
-      }
-      expected = static_cast<double>(total) / rollouts;
-    }
-    result.expected[box] = expected;
-    if (result.best < 0 || expected > result.expected[result.best]) result.best = box;
+    result.expected[box] = value[classes[box]];
+    result.rollouts[box] = result.rollouts[classes[box]];
   }
   return result;
 }

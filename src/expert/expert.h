@@ -3,8 +3,15 @@
 // box is judged by Monte Carlo: the card is put there and the rest of the grid
 // is played out many times by the learned greedy policy with cards drawn from
 // the unseen ones. All boxes are judged on the same draws, so their difference
-// is measured more finely than either value. With two empty boxes the last card
-// is enumerated exactly instead.
+// is measured more finely than either value, and boxes that the grid's
+// symmetries make equal are judged once. With two or three empty boxes the
+// cards to come are counted out exactly instead.
+//
+// The full search gives every box the same number of rollouts. The adaptive
+// one, the default, plays them in rounds and after each round drops the boxes
+// that are clearly worse than the leader on the draws so far; it stops when
+// the best box is clear, when no box left could gain more than a small margin
+// over the leader, at the most rollouts a box may get, or at a time budget.
 #pragma once
 
 #include <array>
@@ -15,16 +22,27 @@
 
 namespace expert {
 
+enum class Search { kAdaptive, kFull };
+
+// The most rollouts a box gets in the default search.
+inline constexpr int kDefaultStrength = 1000;
+
 struct SearchOptions {
-  int simulations = 100;  // rollouts per empty box: the strength
-  uint64_t seed = 0;      // the draws depend on this alone
+  int simulations = kDefaultStrength;  // rollouts per box (full), the most a box gets (adaptive)
+  uint64_t seed = 0;                   // the draws depend on this alone
+  Search search = Search::kAdaptive;
+  double think_ms = 0.0;  // adaptive: stop after this long (0: no limit); the result then depends on speed
+  uint32_t keep = 0;      // adaptive: a bit for each box never dropped (the player's, when rating one)
   const LineValues* values = nullptr;  // the rollout policy's; nullptr: the learned ones
 };
 
 struct BoxValues {
   std::array<double, kBoxes> expected{};  // expected final total, for open boxes
   std::array<bool, kBoxes> open{};
+  std::array<int, kBoxes> rollouts{};     // played for the box (or for the box it equals); 0 when exact
+  std::array<int8_t, kBoxes> same{};      // the smallest box it equals by the grid's symmetries
   int best = -1;  // the open box of highest expectation, the lowest on a tie
+  int64_t played = 0;  // rollouts played in all
 };
 
 // grid must have an empty box and must not hold card.

@@ -79,30 +79,66 @@ inline constexpr auto kWindows = MakeWindows();
 // Ids of line states: pattern x flush still possible x straight windows (0..3).
 inline constexpr int kLineIds = kPatternCount * 2 * 4;
 
+constexpr int LineId(int pattern, bool flush, int windows) {
+  const int straight = kPatterns[pattern].Distinct() ? (windows < 3 ? windows : 3) : 0;
+  return (pattern * 2 + (flush ? 1 : 0)) * 4 + straight;
+}
+
+// What adding a card does to a line's id, by the pattern and how often the
+// card's rank is held already: the new pattern's part of the id, and whether
+// the straight windows still count (all ranks still different).
+struct Step {
+  uint8_t base = 0;      // the new pattern, times 8
+  uint8_t windows = 0;   // 3 while a straight can come, else 0: a mask on the window count
+};
+constexpr std::array<std::array<Step, 4>, kPatternCount> MakeSteps() {
+  std::array<std::array<Step, 4>, kPatternCount> steps{};
+  for (int p = 0; p < kPatternCount; ++p)
+    for (int held = 0; held < 4; ++held) {
+      const int next = kNextPattern[p][held];
+      steps[p][held] = {static_cast<uint8_t>(next * 8), static_cast<uint8_t>(kPatterns[next].Distinct() ? 3 : 0)};
+    }
+  return steps;
+}
+inline constexpr auto kSteps = MakeSteps();
+
+// The window counts capped at 3, as ids count them.
+constexpr std::array<uint8_t, 8192> MakeWindowsUpTo3() {
+  std::array<uint8_t, 8192> w{};
+  for (int m = 0; m < 8192; ++m) w[m] = kWindows[m] < 3 ? kWindows[m] : 3;
+  return w;
+}
+inline constexpr auto kWindowsUpTo3 = MakeWindowsUpTo3();
+
 struct Line {
   uint64_t counts = 0;   // four bits per rank: how many of that rank
   uint16_t ranks = 0;    // bit per rank held
   uint8_t suits = 0;     // bit per suit held
   uint8_t pattern = 0;
+  uint8_t id = LineId(0, true, 10);  // the state's id, kept with the cards
 
   constexpr int Cards() const { return kPatterns[pattern].Cards(); }
+  constexpr int Id() const { return id; }
+
+  // The id the line would have with a card of this rank and suit added: a few
+  // look-ups, the line itself unchanged.
+  constexpr int IdWith(int rank, int suit) const {
+    const int held = static_cast<int>((counts >> (4 * rank)) & 15);
+    const Step& step = kSteps[pattern][held];
+    const int flush = (suits & ~(1u << suit)) == 0;
+    return step.base + flush * 4 + (kWindowsUpTo3[ranks | (1u << rank)] & step.windows);
+  }
 
   constexpr Line With(int card) const {
     Line l = *this;
     const int rank = RankOf(card);
     const int held = static_cast<int>((counts >> (4 * rank)) & 15);
+    l.id = static_cast<uint8_t>(IdWith(rank, SuitOf(card)));
     l.counts += uint64_t{1} << (4 * rank);
     l.ranks = static_cast<uint16_t>(ranks | (1u << rank));
     l.suits = static_cast<uint8_t>(suits | (1u << SuitOf(card)));
     l.pattern = kNextPattern[pattern][held];
     return l;
-  }
-
-  constexpr int Id() const {
-    const int flush = (suits & (suits - 1)) == 0;  // at most one suit
-    int straight = 0;
-    if (kPatterns[pattern].Distinct()) straight = kWindows[ranks] < 3 ? kWindows[ranks] : 3;
-    return (pattern * 2 + flush) * 4 + straight;
   }
 };
 

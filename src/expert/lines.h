@@ -1,18 +1,23 @@
-// The twelve lines of the grid, boxes counted 0 to 24 row by row: five across,
-// five down, the diagonal from the top left and the one from the top right.
+// The twelve lines of the grid (scoring/rules.h) with boxes counted 0 to 24
+// row by row, as the expert counts them, and the lines through each box.
 #pragma once
 
 #include <array>
 
+#include "scoring/rules.h"
+
 namespace expert {
 
-inline constexpr int kLineCount = 12;
+inline constexpr int kLineCount = scoring::kLineCount;
 
-inline constexpr int kLines[kLineCount][5] = {
-    {0, 1, 2, 3, 4},     {5, 6, 7, 8, 9},     {10, 11, 12, 13, 14}, {15, 16, 17, 18, 19},
-    {20, 21, 22, 23, 24}, {0, 5, 10, 15, 20},  {1, 6, 11, 16, 21},   {2, 7, 12, 17, 22},
-    {3, 8, 13, 18, 23},  {4, 9, 14, 19, 24},  {0, 6, 12, 18, 24},   {4, 8, 12, 16, 20},
-};
+using LineBoxes = std::array<int, scoring::kLineBoxes>;
+constexpr std::array<LineBoxes, kLineCount> MakeLines() {
+  std::array<LineBoxes, kLineCount> lines{};
+  for (int l = 0; l < kLineCount; ++l)
+    for (int i = 0; i < scoring::kLineBoxes; ++i) lines[l][i] = scoring::kLines[l][i] - 1;
+  return lines;
+}
+inline constexpr std::array<LineBoxes, kLineCount> kLines = MakeLines();
 
 // The lines through each box: two, three on a diagonal, four in the centre.
 struct BoxLines {

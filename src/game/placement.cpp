@@ -11,21 +11,24 @@ namespace talven {
 
 namespace {
 
+// The box number that quits the run.
+constexpr int kQuitBox = 99;
+
 int LowestEmptyBox() {
-  for (int k = 1; k <= 25; ++k)
+  for (int k = 1; k <= kGridBoxes; ++k)
     if (Run.Grid[k] == 0) return k;
-  return 25;
+  return kGridBoxes;
 }
 
 }  // namespace
 
 void DealHand() {
-  for (int n = 1; n <= 25; ++n) {
+  for (int n = 1; n <= kGridBoxes; ++n) {
     const Card card = Run.Deck[n];
     DrawCardBox(62, 4, card, false);
     console::Colour(Run.HighlightFg);
     int box = 0;
-    if (n == 25) {
+    if (n == kGridBoxes) {
       console::Locate(8, 52);
       console::PrintLine("LAST CARD.  HIT ANY KEY.    ");
       console::Locate(9, 52);
@@ -42,11 +45,11 @@ void DealHand() {
         ReadGridNumber();
         if (Run.NewGameRequested) return;
         box = console::ValueOfDigits(Run.EntryText);
-        if (box == 99) {
+        if (box == kQuitBox) {
           Run.QuitRequested = true;
           return;
         }
-        if (box >= 1 && box <= 25 && Run.Grid[box] == 0) break;
+        if (box >= 1 && box <= kGridBoxes && Run.Grid[box] == 0) break;
         console::Play(kRefusalBeep);
       }
     }
@@ -61,7 +64,7 @@ void ReadGridNumber() {
     int character = 0, scan = 0, left = 0, right = 0;
     screen::ReadKey(0, character, scan, left, right);
     switch (character) {
-      case 13:
+      case screen::kEnterKey:
         return;
       case 'H':
       case 'h':
@@ -71,7 +74,7 @@ void ReadGridNumber() {
       case 'x':
         Run.NewGameRequested = true;
         return;
-      case 8:
+      case screen::kBackspaceKey:
         EraseLastEntryCharacter();
         continue;
       default:
@@ -105,7 +108,7 @@ void DrawCardBox(int column, int row, Card card, bool hideable) {
     console::Colour(0, 7);
   }
   // Only real cards have a face; an empty box stays blank.
-  if (suit >= 1 && suit <= 4 && rank >= 1 && rank <= 13) {
+  if (suit >= 1 && suit <= kSuits && rank >= 1 && rank <= kRanks) {
     console::Locate(row, column + 1);
     console::PrintLine(Run.RankNames[rank]);
     console::Locate(row + 1, column + 1);

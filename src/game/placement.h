@@ -2,7 +2,7 @@
 // entry, and drawing one card box.
 #pragma once
 
-#include "game/talven.h"
+#include "run/run.h"
 
 namespace talven {
 

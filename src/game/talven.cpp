@@ -11,13 +11,12 @@
 #include "game/screens.h"
 #include "game/textdata.h"
 #include "highscores/highscores.h"
+#include "scoring/rules.h"
 #include "scoring/scoresheet.h"
-#include "screen/keyboard.h"
 #include "screen/video.h"
 
 namespace talven {
 
-RunState Run;
 std::function<void(const FinishedHand&)> HandFinished;
 
 namespace {
@@ -25,9 +24,9 @@ namespace {
 // The hand just scored: the dealt cards, where each went, the total and the mode.
 FinishedHand HandJustScored() {
   FinishedHand hand;
-  for (int n = 1; n <= 25; ++n) {
+  for (int n = 1; n <= kGridBoxes; ++n) {
     hand.Dealt[n] = Run.Deck[n];
-    for (int k = 1; k <= 25; ++k)
+    for (int k = 1; k <= kGridBoxes; ++k)
       if (Run.Grid[k] == Run.Deck[n]) hand.Box[n] = static_cast<int16_t>(k);
   }
   hand.TotalScore = Run.TotalScore;
@@ -119,7 +118,7 @@ void HandLoop() {
       continue;
     }
     if (Run.HiddenMode)
-      for (int k = 1; k <= 25; ++k) DrawCardBox(Run.BoxCol[k], Run.BoxRow[k], Run.Grid[k], false);
+      for (int k = 1; k <= kGridBoxes; ++k) DrawCardBox(Run.BoxCol[k], Run.BoxRow[k], Run.Grid[k], false);
 
     scoring::ShowScoreSheet();
     if (HandFinished) HandFinished(HandJustScored());
@@ -134,6 +133,12 @@ void HandLoop() {
 void QuitPath() {
   highscores::SaveHighScoreFile();
   highscores::CloseHighScoreFile();
+  ShowClosingScreen();
+}
+
+}  // namespace
+
+void ShowClosingScreen() {
   console::Colour(Run.NormalFg, Run.Background);
   console::ClearScreen();
   scoring::SetPanel(4, 3, 14, 78);
@@ -147,27 +152,25 @@ void QuitPath() {
   console::Locate(18, 1);
 }
 
-}  // namespace
-
 void InitRun() {
-  for (int c = 1; c <= 9; ++c) Run.HandNames[c] = ReadText();
-  for (int r = 1; r <= 13; ++r) Run.RankNames[r] = ReadText();
+  for (int c = 1; c <= kHandClasses; ++c) Run.HandNames[c] = ReadText();
+  for (int r = 1; r <= kRanks; ++r) Run.RankNames[r] = ReadText();
   Run.SuitChars = {"", "\x05", "\x04", "\x03", "\x06"};
 
   console::SeedRandom(console::SecondsSinceMidnight());
 
   int n = 0;
-  for (int suit = 1; suit <= 4; ++suit)
-    for (int rank = 1; rank <= 13; ++rank) Run.Deck[++n] = static_cast<Card>(suit * 100 + rank);
+  for (int suit = 1; suit <= kSuits; ++suit)
+    for (int rank = 1; rank <= kRanks; ++rank) Run.Deck[++n] = static_cast<Card>(suit * 100 + rank);
 
-  for (int k = 1; k <= 25; ++k) {
-    const int r = (k - 1) / 5 + 1;
-    const int c = (k - 1) % 5 + 1;
+  for (int k = 1; k <= kGridBoxes; ++k) {
+    const int r = (k - 1) / kGridSide + 1;
+    const int c = (k - 1) % kGridSide + 1;
     Run.BoxRow[k] = static_cast<int16_t>(4 + 4 * (r - 1));
     Run.BoxCol[k] = static_cast<int16_t>(7 + 8 * (c - 1));
   }
 
-  Run.PointTable = {0, 0, 5, 15, 30, 55, 25, 45, 65, 100};
+  Run.PointTable = scoring::kPointTable;
 
   Run.ReplayMode = false;
   Run.HiddenMode = false;
@@ -191,16 +194,6 @@ void InitRun() {
   Run.NormalAttr = static_cast<int16_t>(screen::MakeAttribute(Run.NormalFg, Run.Background));
 }
 
-void CountHand() {
-  Run.HandCounted = Run.GamesPlayed < INT16_MAX;
-  if (Run.HandCounted) ++Run.GamesPlayed;
-}
-
-void UncountHand() {
-  if (Run.HandCounted) --Run.GamesPlayed;
-  Run.HandCounted = false;
-}
-
 bool ReplayOffered() {
   // 1.1 in single precision, times the single-precision average, formed exactly.
   const double threshold = static_cast<double>(1.1f) * static_cast<double>(Run.PreviousAverage);
@@ -209,29 +202,12 @@ bool ReplayOffered() {
 }
 
 void ShuffleDeck() {
-  for (int i = 1; i <= 52; ++i) {
+  for (int i = 1; i <= kDeckCards; ++i) {
     const float x = console::Random();
-    int j = static_cast<int>(std::floor(x * 52.0f)) + 1;
-    if (j > 52) j = 52;  // a generator returning 1.0 would reach past the deck
+    int j = static_cast<int>(std::floor(x * static_cast<float>(kDeckCards))) + 1;
+    if (j > kDeckCards) j = kDeckCards;  // a generator returning 1.0 would reach past the deck
     std::swap(Run.Deck[i], Run.Deck[j]);
   }
-}
-
-void WaitKey() {
-  int character = 0, scan = 0, presses = 0;
-  screen::ReadKey(0, character, scan, presses, presses);
-  Run.LastKey = console::UpperCase(std::string(1, static_cast<char>(character)));
-}
-
-void EraseLastEntryCharacter() {
-  if (Run.EntryText.empty()) {
-    console::Play(kRefusalBeep);
-    return;
-  }
-  int row = 0, column = 0;
-  screen::Backspace(row, column);
-  console::Locate(row, column);
-  Run.EntryText.pop_back();
 }
 
 void Main() {

@@ -141,12 +141,12 @@ void FileRename(std::string_view from, std::string_view to, int16_t& err) {
   err = pc::Disk().Rename(NameBuffer, SecondNameBuffer);
 }
 
-void FileReplace(int16_t handle, std::string_view from, int16_t& err) {
-  if (!CopyName(from)) {
-    err = pc::dos_error::kPathNotFound;
+void FileRewrite(int16_t handle, std::span<const uint8_t> buffer, uint16_t count, int16_t& err) {
+  if (count > buffer.size()) {
+    err = kInvalidMemoryBlock;
     return;
   }
-  err = pc::Disk().Replace(handle, NameBuffer);
+  err = pc::Disk().Rewrite(handle, buffer.data(), count);
 }
 
 void FileCommit(int16_t handle, int16_t& err) { err = pc::Disk().Commit(handle); }

@@ -3,7 +3,8 @@
 // found, 3 path not found, 4 too many open files, 5 access denied, 6 invalid
 // handle, 32 sharing violation, 39 disk full, 80 file exists, 100 a symbolic
 // link, 101 not a regular file, 102 another user's file, 103 the name stands
-// for another file now). No operation ever prompts, waits or stops the process.
+// for another file now, 104 the folder cannot be written, 105 over the
+// file-size limit). No operation ever prompts, waits or stops the process.
 #pragma once
 
 #include <cstdint>
@@ -25,18 +26,21 @@ void FileWrite(int16_t handle, std::span<const uint8_t> buffer, uint16_t count, 
 void FileSeek(int16_t handle, int32_t position);  // 1-based
 void FileClose(int16_t handle);
 
-// What a save needs to leave a file whole whatever happens: a new file under
-// a name of its own in folder ("" the current folder), locked and open for
-// reading and writing, with that name in name; a new name for a file, which
-// fails with 80 when a file has it already; the file from put in the place of
-// the file open as handle, under its name, in one step; everything written
-// through a handle committed to the disk; a file deleted.
+// What a new file or a save needs to leave a file whole whatever happens: a
+// new file that no other program sees, locked and open for reading and
+// writing, in folder ("" the current folder), standing by name until it is
+// given one; a new name for a file, which fails with 80 when a file has it
+// already; everything written through a handle committed to the disk; a file
+// deleted; and the first count bytes (at most 512) of the file open as handle
+// made those of buffer, whole or not at all, on the disk when it returns, with
+// the bytes after them as they were (the handle then holds the file its name
+// stands for; 103 when that is another file than the one held).
 void FileCreateTemporary(std::string_view folder, int16_t attributes, int16_t& handle, std::string& name,
                          int16_t& err);
 void FileRename(std::string_view from, std::string_view to, int16_t& err);
-void FileReplace(int16_t handle, std::string_view from, int16_t& err);
 void FileCommit(int16_t handle, int16_t& err);
 void FileDelete(std::string_view name, int16_t& err);
+void FileRewrite(int16_t handle, std::span<const uint8_t> buffer, uint16_t count, int16_t& err);
 
 void FilePosition(int16_t handle, int32_t& position);
 int32_t FilePosition(int16_t handle);

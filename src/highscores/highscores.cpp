@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "game/talven.h"
+#include "run/highscore_record.h"
+#include "run/run.h"
 #include "highscores/dosfile.h"
 #include "pc/dos.h"
 #include "scoring/scoresheet.h"
@@ -49,53 +50,27 @@ void Report(const std::string& what) {
   FileWrite(pc::kStandardError, bytes, static_cast<uint16_t>(bytes.size()), done, err);
 }
 
-// The new file of a save that did not happen is removed.
+// The new file of a question that did not make the table is removed.
 void Discard(int16_t handle, const std::string& name) {
   int16_t err = 0;
-  FileClose(handle);
   FileDelete(name, err);
+  FileClose(handle);
 }
 
-// Writes table to a new file beside the table's file, with the bytes after
-// the table carried over from from (when there is one), and commits it: a
-// file that is whole on the disk and still without the table's name. Its
-// handle and name are left in handle and name; on failure it is gone.
-void WriteNewFile(const TableBytes& table, const int16_t* from, int16_t& handle, std::string& name,
-                  int16_t& err) {
-  FileCreateTemporary("", 0, handle, name, err);
-  if (err != 0) return;
-  uint16_t done = 0;
-  FileWrite(handle, table, kTableBytes, done, err);
-  if (err == 0 && from != nullptr) {
-    // Bytes beyond the table are no part of it and stay as they were.
-    std::array<uint8_t, 4096> buffer{};
-    FileSeek(*from, kTableBytes + 1);
-    for (;;) {
-      int16_t readErr = 0;
-      uint16_t got = 0;
-      FileRead(*from, buffer, static_cast<uint16_t>(buffer.size()), got, readErr);
-      if (readErr > 0) {
-        err = readErr;
-        break;
-      }
-      if (got > 0) FileWrite(handle, buffer, got, done, err);
-      if (err != 0 || got < buffer.size()) break;
-    }
-  }
-  if (err == -1) err = e::kDiskFull;  // fewer bytes went than were written: no room for them
-  if (err == 0) FileCommit(handle, err);
-  if (err != 0) Discard(handle, name);
-}
-
-// The new file of the question: blank, and given the table's name only once it
-// is whole, so that no run leaves a short file, and only if no file has taken
-// the name since it was looked for (then 80).
+// The new file of the question: blank, written and committed while no other
+// program sees it, and given the table's name only once it is whole, so that
+// no run leaves a short file, and only if no file has taken the name since it
+// was looked for (then 80).
 void CreateTableFile(int16_t& handle, int16_t& err) {
   std::string name;
   int16_t created = handle;
-  WriteNewFile(ToBytes(BlankTable()), nullptr, created, name, err);
+  FileCreateTemporary("", 0, created, name, err);
   if (err != 0) return;
-  FileRename(name, kHighScoreFileName, err);
+  uint16_t done = 0;
+  FileWrite(created, ToBytes(BlankTable()), kTableBytes, done, err);
+  if (err == -1) err = e::kDiskFull;  // fewer bytes went than were written: no room for them
+  if (err == 0) FileCommit(created, err);
+  if (err == 0) FileRename(name, kHighScoreFileName, err);
   if (err != 0) {
     Discard(created, name);
     return;
@@ -103,23 +78,12 @@ void CreateTableFile(int16_t& handle, int16_t& err) {
   handle = created;
 }
 
-// The table in place of the file in use, which it keeps: the old file stays
-// open until the new one has its name, and both are locked, so the lock goes
-// over with the name. A failure is told and leaves the file as it was.
+// The table over the one in the file in use, whole or not at all; the bytes
+// after it stay as they were. A failure is told and leaves the file as it was.
 void SaveTable() {
-  int16_t handle = 0, err = 0;
-  std::string name;
-  WriteNewFile(ToBytes(Run.HighScoreTable), &Run.HighScoreFileHandle, handle, name, err);
-  if (err == 0) {
-    FileReplace(Run.HighScoreFileHandle, name, err);
-    if (err != 0) Discard(handle, name);
-  }
-  if (err != 0) {
-    Report(FileProblem(err) + ", the table was not saved");
-    return;
-  }
-  FileClose(Run.HighScoreFileHandle);
-  Run.HighScoreFileHandle = handle;
+  int16_t err = 0;
+  FileRewrite(Run.HighScoreFileHandle, ToBytes(Run.HighScoreTable), kTableBytes, err);
+  if (err != 0) Report(FileProblem(err) + ", the table was not saved");
 }
 
 }  // namespace
@@ -140,6 +104,8 @@ std::string FileProblem(int16_t err) {
     case e::kNotARegularFile: return "not a regular file";
     case e::kNotTheOwner: return "owned by another user";
     case e::kReplaced: return "replaced by another file while the game ran";
+    case e::kFolderNotWritable: return "the folder is not writable";
+    case e::kOverSizeLimit: return "over the file-size limit (ulimit -f)";
     default: return "error " + std::to_string(err);
   }
 }
@@ -180,7 +146,8 @@ void AskHighScoreFile() {
         Run.HighScoreFileOpen = true;
         FileRead(handle, bytes, kTableBytes, done, err);
         if (err == -1)
-          Report(std::to_string(done) + " bytes long where a table has 150: move it away to start a new table");
+          Report(std::to_string(done) + " bytes long where a table has " + std::to_string(kTableBytes) +
+                 ": move it away to start a new table");
         else if (err != 0)
           Report(FileProblem(err));
       } else {
@@ -284,8 +251,8 @@ void EnterInitials() {
   for (;;) {
     int character = 0, scan = 0, presses = 0;
     screen::ReadKey(0, character, scan, presses, presses);
-    if (character == 13) return;
-    if (character == 8) {
+    if (character == screen::kEnterKey) return;
+    if (character == screen::kBackspaceKey) {
       talven::EraseLastEntryCharacter();
       continue;
     }

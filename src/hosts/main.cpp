@@ -9,7 +9,7 @@
 
 #include "game/talven.h"
 #include "hosts/common/options.h"
-#include "hosts/common/record.h"
+#include "hosts/record/record.h"
 #include "hosts/terminal/terminal.h"
 #include "hosts/window/window.h"
 #include "version.h"
@@ -25,9 +25,9 @@ bool Set(const char* variable) {
 // could not be written is told once, after the host has ended.
 int RunRecording(const hosts::Options& options, hosts::HostChoice host) {
   hosts::HandRecorder recorder(options.record_file);
-  const int status = host == hosts::HostChoice::kWindow
-                         ? hosts::window::RunInWindow(talven::Main, talven::EndRunNow, options)
-                         : hosts::terminal::RunInTerminal(talven::Main, talven::EndRunNow, options);
+  const hosts::Program game{talven::Main, talven::EndRunNow, talven::ShowClosingScreen};
+  const int status = host == hosts::HostChoice::kWindow ? hosts::window::RunInWindow(game, options)
+                                                        : hosts::terminal::RunInTerminal(game, options);
   recorder.ReportFailure(stderr);
   return status;
 }

@@ -28,6 +28,8 @@ inline constexpr int16_t kSymbolicLink = 100;    // the name is a symbolic link,
 inline constexpr int16_t kNotARegularFile = 101; // a folder, a device, a pipe: never written
 inline constexpr int16_t kNotTheOwner = 102;     // the file belongs to another user: never written
 inline constexpr int16_t kReplaced = 103;        // the name now stands for another file than the one held
+inline constexpr int16_t kFolderNotWritable = 104;  // no file may be made in the folder, nor renamed in it
+inline constexpr int16_t kOverSizeLimit = 105;   // a write would pass the process's file-size limit
 }  // namespace dos_error
 
 // Handle 2 is the standard error device: it takes writes (a program's
@@ -50,20 +52,24 @@ class Dos {
   // 3Ch: make a new file, or empty an existing one, open for reading and
   // writing. attributes: 1 read-only, 2 hidden, 4 system, 32 archive.
   virtual int16_t Create(const char* name, uint16_t attributes, int16_t& handle) = 0;
-  // 5Ah: make a new file with a name no file has, in folder ("" the current
-  // one), open for reading and writing and locked as by deny all; name is
-  // its whole name.
+  // 5Ah: make a new file in folder ("" the current one), open for reading
+  // and writing and locked as by deny all, that no other program opens before
+  // Rename gives it a name of its own; name is what stands for it until then,
+  // in Rename and Delete (on some disks its name in the folder too).
   virtual int16_t CreateTemporary(const char* folder, uint16_t attributes, int16_t& handle,
                                   std::string& name) = 0;
   // 56h: give a file another name in the same folder. A file that has the new
   // name already is left alone: 80.
   virtual int16_t Rename(const char* from, const char* to) = 0;
-  // Put the file called from in the place of the file open as handle, in one
-  // step: its name then stands for from's content, with the held file's
-  // permissions, and never for anything in between. If the name is gone it is
-  // given again; if it stands for another file than the one held, nothing is
-  // done: 103. The held handle still reads the file it held.
-  virtual int16_t Replace(int16_t handle, const char* from) = 0;
+  // Put count bytes (at most 512, one sector) at the start of the file open
+  // as handle, whole or not at all: whatever stops the machine meanwhile, the
+  // file's name then stands for its old bytes or the new ones, never for a
+  // mix, and bytes after count stay as they were. Everything is on the disk
+  // when this returns. The handle, with its lock, then holds the file the name
+  // stands for. If the name is gone it is given again; if it stands for
+  // another file than the one held, nothing is done: 103. A write the
+  // file-size limit would cut short is not begun: 105.
+  virtual int16_t Rewrite(int16_t handle, const uint8_t* bytes, uint16_t count) = 0;
   // 68h: commit the file: everything written through the handle is on the
   // disk when this returns.
   virtual int16_t Commit(int16_t handle) = 0;
@@ -71,7 +77,8 @@ class Dos {
   virtual int16_t Delete(const char* name) = 0;
   // 3Fh and 40h: one transfer of up to count bytes at the handle's position;
   // moved is the number that moved. A write of 0 bytes makes the position the
-  // file's length.
+  // file's length. A write that would pass the file-size limit moves nothing:
+  // 105.
   virtual int16_t Read(int16_t handle, uint8_t* buffer, uint16_t count, uint16_t& moved) = 0;
   virtual int16_t Write(int16_t handle, const uint8_t* buffer, uint16_t count, uint16_t& moved) = 0;
   // 42h: move the position by distance from the origin; position is then the

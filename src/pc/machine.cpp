@@ -19,7 +19,7 @@ class NoDisk final : public Dos {
     return dos_error::kDriveNotReady;
   }
   int16_t Rename(const char*, const char*) override { return dos_error::kDriveNotReady; }
-  int16_t Replace(int16_t, const char*) override { return dos_error::kDriveNotReady; }
+  int16_t Rewrite(int16_t, const uint8_t*, uint16_t) override { return dos_error::kDriveNotReady; }
   int16_t Commit(int16_t) override { return dos_error::kDriveNotReady; }
   int16_t Delete(const char*) override { return dos_error::kDriveNotReady; }
   int16_t Read(int16_t, uint8_t*, uint16_t, uint16_t&) override { return dos_error::kDriveNotReady; }
@@ -34,10 +34,21 @@ int CellOffset(int row, int col) { return (row * kColumns + col) * 2; }
 
 Machine& machine() { return the_machine; }
 
-void PowerOn(Host* host, uint8_t mode) {
+const Adapter& AdapterOf(AdapterKind kind) {
+  switch (kind) {
+    case AdapterKind::kVga: return kVga;
+    case AdapterKind::kMda: return kMda;
+    case AdapterKind::kCga: return kCga;
+  }
+  return kVga;
+}
+
+void PowerOn(Host* host, AdapterKind adapter) {
   Machine& m = the_machine;
   m = Machine{};
-  m.mode = mode == kModeMono80 ? kModeMono80 : kModeColour80;
+  m.adapter = AdapterOf(adapter);
+  m.mode = m.adapter.mode;
+  m.next_frame_at = m.adapter.scan_lines_per_frame;
   m.host = host;
   m.dos = host ? host->Disk() : nullptr;
   // Power-on screen: blanks in light grey on black on every page.
@@ -49,7 +60,7 @@ void PowerOn(Host* host, uint8_t mode) {
 
 std::span<uint8_t, kPageBytes> Page(int page) {
   Machine& m = the_machine;
-  if (m.mode == kModeMono80 || page < 0 || page >= kColourPages) page = 0;
+  if (!m.adapter.colour() || page < 0 || page >= kColourPages) page = 0;
   return std::span<uint8_t, kPageBytes>(m.video.data() + page * kPageStride, kPageBytes);
 }
 
@@ -58,7 +69,7 @@ VideoState GetVideoState() {
   return {m.mode, m.columns, m.active_page};
 }
 
-bool IsColourAdapter() { return the_machine.mode != kModeMono80; }
+bool IsColourAdapter() { return the_machine.adapter.colour(); }
 
 void SetCursorPosition(int page, int row, int col) {
   Machine& m = the_machine;
@@ -129,12 +140,36 @@ std::span<const uint8_t, 8> Glyph(uint8_t code) {
   return std::span<const uint8_t, 8>(kFont8x8[code].data(), 8);
 }
 
+namespace {
+
+// The clock after count retrace waits from scan_lines, in the frame that
+// began at frame_start: a wait on a visible line ends with that line; one that
+// meets the vertical blank ends with the first line of the next frame.
+uint64_t AfterRetraces(uint64_t scan_lines, uint64_t frame_start, uint64_t count, const Adapter& a) {
+  const uint64_t visible_end = frame_start + a.visible_lines;
+  if (scan_lines + count <= visible_end) return scan_lines + count;  // within this frame's visible lines
+  if (scan_lines < visible_end) count -= visible_end - scan_lines;
+  const uint64_t whole_frames = (count - 1) / a.visible_lines;
+  return frame_start + (whole_frames + 1) * a.scan_lines_per_frame + (count - whole_frames * a.visible_lines);
+}
+
+// The next frame boundary after the clock moved to scan_lines.
+void CatchUpFrames(Machine& m) {
+  if (m.next_frame_at > m.scan_lines) return;
+  const uint64_t frame = m.adapter.scan_lines_per_frame;
+  m.next_frame_at += ((m.scan_lines - m.next_frame_at) / frame + 1) * frame;
+}
+
+}  // namespace
+
 void WaitRetrace(uint64_t count) {
   Machine& m = the_machine;
-  m.scan_lines += count;
+  if (count == 0) return;
+  // The clock stays in the frame before next_frame_at.
+  const uint64_t frame_start = m.next_frame_at - m.adapter.scan_lines_per_frame;
+  m.scan_lines = AfterRetraces(m.scan_lines, frame_start, count, m.adapter);
   if (m.scan_lines < m.next_frame_at) return;
-  const uint64_t frames = (m.scan_lines - m.next_frame_at) / m.scan_lines_per_frame + 1;
-  m.next_frame_at += frames * m.scan_lines_per_frame;
+  CatchUpFrames(m);
   if (m.host) m.host->Frame();
 }
 
@@ -142,17 +177,16 @@ void AdvanceClockTo(uint64_t scan_lines) {
   Machine& m = the_machine;
   if (scan_lines <= m.scan_lines) return;
   m.scan_lines = scan_lines;
-  if (m.next_frame_at <= scan_lines)
-    m.next_frame_at += ((scan_lines - m.next_frame_at) / m.scan_lines_per_frame + 1) * m.scan_lines_per_frame;
+  CatchUpFrames(m);
 }
 
 uint64_t ScanLinesToUs(uint64_t scan_lines) {
-  const uint64_t rate = the_machine.scan_lines_per_second;
+  const uint64_t rate = the_machine.adapter.scan_lines_per_second;
   return scan_lines / rate * 1'000'000 + scan_lines % rate * 1'000'000 / rate;
 }
 
 uint64_t UsToScanLines(uint64_t us) {
-  const uint64_t rate = the_machine.scan_lines_per_second;
+  const uint64_t rate = the_machine.adapter.scan_lines_per_second;
   return us / 1'000'000 * rate + us % 1'000'000 * rate / 1'000'000;
 }
 
@@ -165,6 +199,22 @@ bool KeyWaiting(Key* peek) {
   if (m.keys.empty()) return false;
   if (peek) *peek = m.keys.front();
   return true;
+}
+
+bool StandardForm(Key key, Key* out) {
+  // The keypad's Enter (and Ctrl-Enter) and / carry E0h for a scan code.
+  if (key.scan == kEnhancedMarker) key.scan = key.ascii == 0x0D || key.ascii == 0x0A ? 0x1C : 0x35;
+  if (key.scan > kLastStandardScan) return false;
+  if (key.ascii == kEnhancedMarker && key.scan != 0) key.ascii = 0;
+  *out = key;
+  return true;
+}
+
+bool KeyWaitingStandard() {
+  Machine& m = the_machine;
+  Key standard;
+  while (!m.keys.empty() && !StandardForm(m.keys.front(), &standard)) m.keys.pop_front();
+  return !m.keys.empty();
 }
 
 Key ReadKeyEnhanced() {
@@ -180,9 +230,10 @@ Key ReadKeyEnhanced() {
 }
 
 Key ReadKeyStandard() {
-  Key k = ReadKeyEnhanced();
-  if (k.ascii == kEnhancedMarker && k.scan != 0) k.ascii = 0;
-  return k;
+  for (;;) {
+    Key standard;
+    if (StandardForm(ReadKeyEnhanced(), &standard)) return standard;
+  }
 }
 
 bool MousePresent() { return false; }

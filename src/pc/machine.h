@@ -21,12 +21,61 @@ inline constexpr int kColourPages = 8;
 inline constexpr uint8_t kModeColour80 = 3;
 inline constexpr uint8_t kModeMono80 = 7;
 
-// VGA text timing: 449 scan lines a frame, 31.469 kHz horizontal.
-inline constexpr uint32_t kVgaScanLinesPerFrame = 449;
-inline constexpr uint32_t kVgaScanLinesPerSecond = 31469;
-// CGA timing: 262 scan lines a frame at about 60 Hz.
-inline constexpr uint32_t kCgaScanLinesPerFrame = 262;
-inline constexpr uint32_t kCgaScanLinesPerSecond = 15700;
+// The display adapters the machine can have, each in its 80 x 25 text mode.
+enum class AdapterKind : uint8_t { kVga, kMda, kCga };
+
+// One display adapter: everything timed or drawn reads it. A frame is
+// scan_lines_per_frame lines, of which the first visible_lines show the text
+// and the rest are the vertical blank (borders and the vertical retrace); each
+// line ends in a horizontal retrace. The blink bit's characters and the cursor
+// blink at a whole number of frames a cycle, shown for half of it.
+struct Adapter {
+  AdapterKind kind;
+  const char* name;
+  uint8_t mode;                    // the text mode it runs: 3 colour, 7 monochrome
+  uint32_t scan_lines_per_second;  // the horizontal rate
+  uint32_t scan_lines_per_frame;   // every line of a frame, the blank's included
+  uint32_t visible_lines;          // the lines that show the text
+  uint32_t blink_frames;           // one cycle of the blink bit
+  uint32_t cursor_frames;          // one cycle of the cursor
+  // The screen routines' snow guard: each cell written waits for a horizontal
+  // retrace. Without it (the monochrome adapter shows no snow) cells move as
+  // one block.
+  bool retrace_waits;
+  uint8_t cell_width;    // dots a character cell
+  uint8_t cell_height;   // font rows a cell: the font is cell_width x cell_height
+  uint8_t cursor_first;  // the font rows of the BIOS's underline cursor
+  uint8_t cursor_last;
+  int8_t underline_row;  // the font row of the monochrome underline, -1 for none
+
+  bool colour() const { return mode != kModeMono80; }
+  uint32_t blank_lines() const { return scan_lines_per_frame - visible_lines; }
+  double frame_hz() const { return static_cast<double>(scan_lines_per_second) / scan_lines_per_frame; }
+};
+
+// The VGA in text mode 3: 720 x 400 at 70 Hz. Its BIOS emulates the CGA's
+// cursor (rows 6-7 of 8) on rows 13-14 of 16.
+inline constexpr Adapter kVga{.kind = AdapterKind::kVga, .name = "VGA", .mode = kModeColour80,
+                              .scan_lines_per_second = 31469, .scan_lines_per_frame = 449,
+                              .visible_lines = 400, .blink_frames = 32, .cursor_frames = 16,
+                              .retrace_waits = true, .cell_width = 9, .cell_height = 16,
+                              .cursor_first = 13, .cursor_last = 14, .underline_row = -1};
+// The monochrome display adapter in mode 7: 720 x 350 at 50 Hz, one page, no
+// snow to guard against, the underline on its font's row 12.
+inline constexpr Adapter kMda{.kind = AdapterKind::kMda, .name = "MDA", .mode = kModeMono80,
+                              .scan_lines_per_second = 18432, .scan_lines_per_frame = 370,
+                              .visible_lines = 350, .blink_frames = 32, .cursor_frames = 16,
+                              .retrace_waits = false, .cell_width = 9, .cell_height = 14,
+                              .cursor_first = 11, .cursor_last = 12, .underline_row = 12};
+// The colour graphics adapter in 80-column text: 640 x 200 at 60 Hz on the
+// 8 x 8 font, with the snow that the retrace waits guard against.
+inline constexpr Adapter kCga{.kind = AdapterKind::kCga, .name = "CGA", .mode = kModeColour80,
+                              .scan_lines_per_second = 15700, .scan_lines_per_frame = 262,
+                              .visible_lines = 200, .blink_frames = 32, .cursor_frames = 16,
+                              .retrace_waits = true, .cell_width = 8, .cell_height = 8,
+                              .cursor_first = 6, .cursor_last = 7, .underline_row = -1};
+
+const Adapter& AdapterOf(AdapterKind kind);
 
 // One key as the BIOS keyboard services deliver it.
 struct Key {
@@ -35,9 +84,11 @@ struct Key {
   friend bool operator==(const Key&, const Key&) = default;
 };
 
-// Keys of the separate cursor block arrive from an enhanced keyboard with
-// character code E0h; the standard read service turns that into 0.
+// An enhanced keyboard marks its new keys with E0h: the separate cursor block
+// in the character code, the keypad's Enter and / in the scan code.
 inline constexpr uint8_t kEnhancedMarker = 0xE0;
+// The highest scan code a standard keyboard's BIOS gives (Ctrl-PgUp).
+inline constexpr uint8_t kLastStandardScan = 0x84;
 
 // One entry of the speaker's queue. freq_hz 0 is a rest. start_us is set by
 // the machine when the tone is queued: the moment on the machine's clock it
@@ -99,10 +150,9 @@ struct Machine {
   bool enhanced_keyboard = true;  // BIOS data area 0040:0096 bit 4
   bool intensity_backgrounds = false;  // blink bit selects bright backgrounds
   std::deque<Key> keys;
+  Adapter adapter = kVga;
   uint64_t scan_lines = 0;  // the machine's clock, in scan lines since power-on
-  uint64_t next_frame_at = kVgaScanLinesPerFrame;
-  uint32_t scan_lines_per_frame = kVgaScanLinesPerFrame;
-  uint32_t scan_lines_per_second = kVgaScanLinesPerSecond;
+  uint64_t next_frame_at = kVga.scan_lines_per_frame;
   uint64_t speaker_free_at_us = 0;  // when the last queued tone ends
   Host* host = nullptr;
   Dos* dos = nullptr;  // the host's disk, or none
@@ -110,9 +160,11 @@ struct Machine {
 
 Machine& machine();
 
-// Power on: clear video memory, home and show the cursor, empty the key queue,
-// set the video mode (colour 3 or monochrome 7) and plug in the host.
-void PowerOn(Host* host, uint8_t mode = kModeColour80);
+// Power on with a display adapter: clear video memory, home and show the
+// cursor, empty the key queue, set the adapter's text mode (colour 3 or
+// monochrome 7) and plug in the host.
+void PowerOn(Host* host, AdapterKind adapter = AdapterKind::kVga);
+inline const Adapter& InstalledAdapter() { return machine().adapter; }
 
 // --- Display -------------------------------------------------------------
 // A page's 2,000 cells in the cell layout. A monochrome adapter has one page;
@@ -126,7 +178,7 @@ struct VideoState {
   uint8_t active_page;
 };
 VideoState GetVideoState();                 // video service 0Fh
-bool IsColourAdapter();                     // CRT controller at 3D4h
+bool IsColourAdapter();                     // CRT controller at 3D4h, not 3B4h
 void SetCursorPosition(int page, int row, int col);  // 02h, 0-based
 Cursor GetCursorPosition(int page);         // 03h
 void SetCursorVisible(bool visible);
@@ -148,7 +200,9 @@ std::span<const uint8_t, 8> Glyph(uint8_t code);
 // phases and tone starts are read from it, so every host agrees on them.
 //
 // Wait for count horizontal retraces: the clock advances, and the host is told
-// when a frame boundary is crossed.
+// when a frame boundary is crossed. Only the visible lines end in a retrace
+// that ends a wait: a wait that meets the vertical blank lasts until the
+// blank is over and the next frame's first line has been drawn.
 void WaitRetrace(uint64_t count);
 inline uint64_t ScanLines() { return machine().scan_lines; }
 // Host side: time passed while the program waited for a key. The clock moves
@@ -161,9 +215,18 @@ uint64_t ScanLinesToUs(uint64_t scan_lines);
 
 // --- Keyboard ------------------------------------------------------------
 void PushKey(Key key);              // host side: a key arrives
-bool KeyWaiting(Key* peek = nullptr);  // 01h/11h
-Key ReadKeyEnhanced();              // 10h: waits
-Key ReadKeyStandard();              // 00h: waits; E0h marker becomes 0
+// The key queue holds keys as the enhanced services deliver them (a host
+// looks them up in the enhanced keyboard's table). The standard services give
+// what a standard keyboard would: the keypad's Enter and / with the main
+// block's scan codes, the cursor block's E0h marker as 0, and none of the
+// keys it lacks (scan codes above 84h: F11, F12, the new Ctrl and Alt
+// combinations), which they skip.
+bool KeyWaiting(Key* peek = nullptr);  // 11h
+bool KeyWaitingStandard();             // 01h: skips what the standard read would
+Key ReadKeyEnhanced();                 // 10h: waits
+Key ReadKeyStandard();                 // 00h: waits
+// The standard services' form of a queued key; false for a key they skip.
+bool StandardForm(Key key, Key* out);
 bool MousePresent();                // no mouse driver is ever installed
 
 // --- Speaker and clock ---------------------------------------------------

@@ -4,19 +4,9 @@
 #include <array>
 #include <cstdint>
 
-namespace scoring {
+#include "scoring/rules.h"
 
-enum HandClass : int16_t {
-  kBust = 1,
-  kPair = 2,
-  kTwoPair = 3,
-  kThreeOfAKind = 4,
-  kStraight = 5,
-  kFlush = 6,
-  kFullHouse = 7,
-  kFourOfAKind = 8,
-  kStraightFlush = 9,
-};
+namespace scoring {
 
 // Positions 1 to 5 hold the cards (suit * 100 + rank); position 0 is unused.
 using Hand = std::array<int16_t, 6>;

@@ -5,8 +5,9 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "game/talven.h"
+#include "run/run.h"
 #include "scoring/evaluate.h"
+#include "scoring/rules.h"
 #include "screen/window.h"
 
 namespace scoring {
@@ -15,36 +16,18 @@ using talven::Run;
 
 namespace {
 
-struct SheetLine {
-  int row;
-  std::array<int, 5> boxes;
-};
-
+// The lines under each heading, one a row below it.
 struct SheetGroup {
   int row;
   std::string_view heading;
-  std::array<SheetLine, 5> lines;
+  int first_line;  // in kLines
   int count;
 };
 
 constexpr std::array<SheetGroup, 3> kSheet = {{
-    {4,
-     "HANDS ACROSS",
-     {{{5, {1, 2, 3, 4, 5}},
-       {6, {6, 7, 8, 9, 10}},
-       {7, {11, 12, 13, 14, 15}},
-       {8, {16, 17, 18, 19, 20}},
-       {9, {21, 22, 23, 24, 25}}}},
-     5},
-    {11,
-     "HANDS DOWN",
-     {{{12, {1, 6, 11, 16, 21}},
-       {13, {2, 7, 12, 17, 22}},
-       {14, {3, 8, 13, 18, 23}},
-       {15, {4, 9, 14, 19, 24}},
-       {16, {5, 10, 15, 20, 25}}}},
-     5},
-    {18, "HANDS DIAGONAL", {{{19, {1, 7, 13, 19, 25}}, {20, {5, 9, 13, 17, 21}}}}, 2},
+    {4, "HANDS ACROSS", kFirstRow, 5},
+    {11, "HANDS DOWN", kFirstColumn, 5},
+    {18, "HANDS DIAGONAL", kFirstDiagonal, 2},
 }};
 
 }  // namespace
@@ -74,10 +57,10 @@ void ShowScoreSheet() {
     console::Locate(group.row, 50);
     console::PrintLine(group.heading);
     for (int i = 0; i < group.count; ++i) {
-      const SheetLine& line = group.lines[i];
-      for (int j = 0; j < 5; ++j) Run.Hand[j + 1] = Run.Grid[line.boxes[j]];
+      const LineOfBoxes& boxes = kLines[group.first_line + i];
+      for (int j = 0; j < kLineBoxes; ++j) Run.Hand[j + 1] = Run.Grid[boxes[j]];
       const int16_t handClass = EvaluateHand(Run.Hand);
-      console::Locate(line.row, 53);
+      console::Locate(group.row + 1 + i, 53);
       console::Print(Run.HandNames[handClass]);
       console::Tab(73);
       console::PrintInteger3(Run.PointTable[handClass]);
@@ -115,16 +98,16 @@ void ShowStatistics() {
 
   auto& today = Run.TodayScores;
   if (!Run.ReplayMode) {
-    for (int i = 1; i <= 10; ++i) {
+    for (int i = 1; i <= talven::kTodayScores; ++i) {
       if (today[i] < Run.TotalScore) {
-        for (int e = 10; e > i; --e) today[e] = today[e - 1];
+        for (int e = talven::kTodayScores; e > i; --e) today[e] = today[e - 1];
         today[i] = Run.TotalScore;
         newEntry = i;
         break;
       }
     }
   }
-  for (int i = 1; i <= 10; ++i) {
+  for (int i = 1; i <= talven::kTodayScores; ++i) {
     console::Locate(7 + i, L + 10);
     if (i == newEntry) {
       console::Colour(Run.HighlightFg);

@@ -34,7 +34,7 @@ void ReadKey(int mouse, int& character, int& scanCode, int& leftPresses, int& ri
 
 void PollKey(int mouse, int& character, int& scanCode, int& leftPresses, int& rightPresses) {
   (void)mouse;
-  if (pc::KeyWaiting()) {
+  if (Enhanced() ? pc::KeyWaiting() : pc::KeyWaitingStandard()) {
     ReadWithSetup(character, scanCode);
   } else {
     character = 0;

@@ -23,9 +23,11 @@ int64_t CellIndex(int row, int column, int64_t width) {
   return (int64_t{row} - 1) * width + (int64_t{column} - 1);
 }
 
-// Snow guard: on a colour adapter with fast 0 every cell access waits for one
-// horizontal retrace; otherwise cells move as a block.
-bool Synchronised(int fast) { return fast == 0 && pc::IsColourAdapter(); }
+// Snow guard: with fast 0, on an adapter that shows snow (the colour ones),
+// every cell access waits for one horizontal retrace; otherwise, and always on
+// the monochrome adapter, cells move as one block.
+bool SnowGuarded() { return pc::InstalledAdapter().retrace_waits; }
+bool Synchronised(int fast) { return fast == 0 && SnowGuarded(); }
 
 void AwaitRetrace(bool synchronised) {
   if (synchronised) pc::WaitRetrace(1);
@@ -226,7 +228,7 @@ void PaintRegion(int top, int left, int bottom, int right, int attribute, int pa
 
 void ReplaceScreenAttribute(int oldAttribute, int newAttribute) {
   const Cells cells = pc::Page(0);
-  const bool sync = pc::IsColourAdapter();
+  const bool sync = SnowGuarded();
   const uint8_t from = LowByte(oldAttribute), to = LowByte(newAttribute);
   for (int64_t cell = 0; cell < kScreenCells; ++cell) {
     AwaitRetrace(sync);

@@ -67,17 +67,21 @@ inline int64_t RealMs() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
 }
 
-// One second of VGA scan lines, a cell of the bar at a time.
+// One second of the adapter's scan lines, a cell of the bar at a time.
 inline void PacedBar() {
   const auto& m = pc::machine();
   Text(21, 0, std::string(80, ' '), 0x07);
   const int64_t start = RealMs();
+  // Retrace waits until the clock has gone a second on: a frame's blank lines
+  // count in it, though no retrace of theirs ends a wait.
+  const uint64_t from = pc::ScanLines();
   for (int col = 0; col < pc::kColumns; ++col) {
     Put(21, col, 0xDB, 0x0A);
-    pc::WaitRetrace(m.scan_lines_per_second / pc::kColumns);
+    const uint64_t until = from + uint64_t{m.adapter.scan_lines_per_second} * (col + 1) / pc::kColumns;
+    while (pc::ScanLines() < until) pc::WaitRetrace(1);
   }
   char line[64];
-  std::snprintf(line, sizeof line, "paced: %d scan lines in %lld ms   ", static_cast<int>(m.scan_lines_per_second),
+  std::snprintf(line, sizeof line, "paced: %d scan lines in %lld ms   ", static_cast<int>(m.adapter.scan_lines_per_second),
                 static_cast<long long>(RealMs() - start));
   Text(19, 0, line, 0x07);
 }

@@ -15,7 +15,7 @@
 
 #include "highscores/dosfile.h"
 #include "highscores/highscores.h"
-#include "highscores/record.h"
+#include "run/highscore_record.h"
 #include "play.h"
 #include "session.h"
 
@@ -79,6 +79,21 @@ void SetOldModificationTime(const char* path) {
 
 class HighScores : public Session {
  protected:
+  void SetUp() override {
+    Session::SetUp();
+    // The child's captures go to a folder of their own, which every user may
+    // write and the test removes with all in it.
+    char tmpl[] = "/tmp/talven-child-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    child_dir_ = tmpl;
+    ASSERT_EQ(chmod(tmpl, 0777), 0);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(child_dir_);
+    Session::TearDown();
+  }
+  std::string ChildFile(const std::string& name) const { return (child_dir_ / name).string(); }
+
   // The first hand, placed to score at least least, up to its file question.
   void FirstHand(int least) {
     host.Type(" ").At([this, least] {
@@ -107,9 +122,9 @@ class HighScores : public Session {
       setrlimit(RLIMIT_FSIZE, &none);
       for (const char* name : {"question", "error", "menu", "closing"})
         if (host.HasCapture(name))
-          std::ofstream(std::string("/tmp/") + dir_.filename().string() + "." + name) << host.capture(name).Golden();
+          std::ofstream(ChildFile(name)) << host.capture(name).Golden();
       {
-        std::ofstream problems(std::string("/tmp/") + dir_.filename().string() + ".problems");
+        std::ofstream problems(ChildFile("problems"));
         for (const std::string& line : host.disk().Problems()) problems << line << "\n";
       }
       _exit(result.ended_by_program ? 0 : 1);
@@ -125,7 +140,7 @@ class HighScores : public Session {
 
   // The lines of standard error of the last run: the child's if there was one.
   std::vector<std::string> Problems() {
-    const std::string path = std::string("/tmp/") + dir_.filename().string() + ".problems";
+    const std::string path = ChildFile("problems");
     if (!std::filesystem::exists(path)) return host.disk().Problems();
     std::ifstream in(path);
     std::vector<std::string> lines;
@@ -142,8 +157,10 @@ class HighScores : public Session {
     return names;
   }
 
+  std::filesystem::path child_dir_;
+
   std::string ChildCapture(const char* name) {
-    const std::string path = std::string("/tmp/") + dir_.filename().string() + "." + name;
+    const std::string path = ChildFile(name);
     std::ifstream in(path);
     std::string text((std::istreambuf_iterator<char>(in)), {});
     std::filesystem::remove(path);
@@ -425,8 +442,40 @@ TEST_F(HighScores, AFolderWithoutWritePermissionGivesTheErrorWindow) {
   EXPECT_NE(ChildCapture("error").find("COULDN'T OPEN, READ FROM, OR WRITE TO THE"), std::string::npos);
   EXPECT_NE(ChildCapture("menu").find("Hit H for HIDDEN mode"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(kFile));
-  EXPECT_EQ(Problems(),
-            (std::vector<std::string>{"TALVEN.HGH: access denied (read-only, or no permission), no table was made"}));
+  EXPECT_EQ(Problems(), (std::vector<std::string>{
+                            "TALVEN.HGH: the folder is not writable, no table was made"}));
+}
+
+// A scores file the player may write in a folder the player may not (a shared
+// folder, a read-only tree): every entry is kept, and nothing is said.
+TEST_F(HighScores, AFileThePlayerMayWriteInAFolderThePlayerMayNotKeepsEveryEntry) {
+  WriteFile(kFile, Table({{"one", "01-01-2026", 1}}));
+  ASSERT_EQ(chown(kFile, 65534, 65534), 0);
+  FirstHand(2);
+  host.Type("k").Type("y").Type("abc\r").Capture("menu").Type("q");
+  RunAsNobody(RLIM_INFINITY, 0755);  // root's folder: nobody may enter it but not write
+  EXPECT_NE(ChildCapture("menu").find("abc"), std::string::npos);
+  const Bytes file = ReadFile(kFile);
+  EXPECT_EQ(Record(file, 1).initials, "abc");
+  EXPECT_EQ(Record(file, 2).initials, "one");
+  EXPECT_TRUE(Problems().empty());
+  EXPECT_EQ(Names(), (std::vector<std::string>{kFile}));
+}
+
+// A second name of the table (a backup link) stays the same file: both names
+// have every entry.
+TEST_F(HighScores, ASecondNameOfTheTableKeepsEveryEntry) {
+  WriteFile(kFile, Table({{"one", "01-01-2026", 1}}));
+  ASSERT_EQ(link(kFile, "BACKUP.HGH"), 0);
+  FirstHand(2);
+  host.Type("k").Type("y").Type("abc\r").Type("q");
+  Run();
+  EXPECT_EQ(Record(ReadFile(kFile), 1).initials, "abc");
+  EXPECT_EQ(ReadFile("BACKUP.HGH"), ReadFile(kFile));
+  struct stat info {};
+  ASSERT_EQ(stat(kFile, &info), 0);
+  EXPECT_EQ(info.st_nlink, 2u);
+  EXPECT_TRUE(Problems().empty());
 }
 
 // Under a file-size limit, or on a full disk, the new file is never short: it
@@ -439,7 +488,7 @@ TEST_F(HighScores, AFileSizeLimitThatStopsTheNewFileLeavesNoFile) {
     host.Type("k").Type("y").Capture("error").Type(" ").Type("q");
     RunInChild(asNobody, 100);  // room for 100 of the 150 bytes
     EXPECT_NE(ChildCapture("error").find("COULDN'T OPEN, READ FROM, OR WRITE TO THE"), std::string::npos);
-    EXPECT_EQ(Problems(), (std::vector<std::string>{"TALVEN.HGH: disk full, no table was made"}));
+    EXPECT_EQ(Problems(), (std::vector<std::string>{"TALVEN.HGH: over the file-size limit (ulimit -f), no table was made"}));
     EXPECT_TRUE(Names().empty()) << "neither a short file nor a temporary one";
   }
   // The next run asks as on a first run, and makes the file.
@@ -451,23 +500,32 @@ TEST_F(HighScores, AFileSizeLimitThatStopsTheNewFileLeavesNoFile) {
   EXPECT_EQ(Record(ReadFile(kFile), 1).initials, "abc");
 }
 
-// A save that cannot be made leaves the old table whole and says why, once.
+// A save that cannot be made leaves the old table whole and says why, once:
+// under a file-size limit short of the table, for a file of the table alone
+// and for one with bytes past it.
 TEST_F(HighScores, AFailedSaveKeepsTheOldTableAndSaysWhy) {
   for (const bool asNobody : {false, true}) {
-    SCOPED_TRACE(asNobody ? "as nobody" : "as root");
-    const Bytes before = Table({{"one", "01-01-2026", 1}});
-    WriteFile(kFile, before);
-    if (asNobody) {
-      ASSERT_EQ(chown(kFile, 65534, 65534), 0);
+    for (const rlim_t limit : {rlim_t{100}, rlim_t{149}}) {
+      for (const size_t tail : {size_t{0}, size_t{20}}) {
+        SCOPED_TRACE(std::string(asNobody ? "as nobody" : "as root") + ", limit " + std::to_string(limit) +
+                     ", tail " + std::to_string(tail));
+        Bytes before = Table({{"one", "01-01-2026", 1}});
+        before.resize(150 + tail, 7);
+        WriteFile(kFile, before);
+        if (asNobody) {
+          ASSERT_EQ(chown(kFile, 65534, 65534), 0);
+        }
+        NewHost();
+        FirstHand(2);
+        host.Type("k").Type("y").Type("abc\r").Capture("menu").Type("q");
+        RunInChild(asNobody, limit);  // and the run ends by itself
+        EXPECT_NE(ChildCapture("menu").find("abc"), std::string::npos) << "the entry is shown as made";
+        EXPECT_EQ(ReadFile(kFile), before);
+        EXPECT_EQ(Problems(), (std::vector<std::string>{
+                                  "TALVEN.HGH: over the file-size limit (ulimit -f), the table was not saved"}));
+        EXPECT_EQ(Names(), (std::vector<std::string>{kFile}));
+      }
     }
-    NewHost();
-    FirstHand(2);
-    host.Type("k").Type("y").Type("abc\r").Capture("menu").Type("q");
-    RunInChild(asNobody, 100);  // and the run ends by itself
-    EXPECT_NE(ChildCapture("menu").find("abc"), std::string::npos) << "the entry is shown as made";
-    EXPECT_EQ(ReadFile(kFile), before);
-    EXPECT_EQ(Problems(), (std::vector<std::string>{"TALVEN.HGH: disk full, the table was not saved"}));
-    EXPECT_EQ(Names(), (std::vector<std::string>{kFile}));
   }
 }
 
@@ -712,6 +770,8 @@ TEST(FileProblem, SaysWhyInWords) {
       {101, "not a regular file"},
       {102, "owned by another user"},
       {103, "replaced by another file while the game ran"},
+      {104, "the folder is not writable"},
+      {105, "over the file-size limit (ulimit -f)"},
       {12, "error 12"},
       {-1, "error -1"},
   };

@@ -176,7 +176,7 @@ TEST_F(Session, EmptyBoard) {
 
 TEST_F(Session, MonochromeDisplayTakesMonochromeColours) {
   host.Capture("title").Type(" ").Capture("board");
-  Run(pc::kModeMono80);
+  Run(pc::AdapterKind::kMda);
   EXPECT_FALSE(talven::Run.ColourDisplay);
   EXPECT_EQ(talven::Run.HighlightAttr, 0x0F);
   EXPECT_EQ(talven::Run.NormalAttr, 0x07);

@@ -18,13 +18,13 @@ using hosts::Look;
 constexpr uint32_t kBlue = 0x0000AA, kYellow = 0xFFFF55, kWhite = 0xFFFFFF;
 
 hosts::TextScreen ScreenOf(const hosts::Snapshot& s) {
-  const uint32_t lines_per_frame = pc::machine().scan_lines_per_frame;
+  const pc::Adapter& adapter = pc::InstalledAdapter();
   hosts::TextScreen screen;
   screen.cells = s.cells;
   screen.cursor = s.cursor;
   screen.cursor_visible = s.cursor_visible;
-  screen.text_blink_on = hosts::PhaseOn(s.scan_lines, lines_per_frame, hosts::kBlinkFrames);
-  screen.cursor_on = hosts::PhaseOn(s.scan_lines, lines_per_frame, hosts::kCursorBlinkFrames);
+  screen.text_blink_on = hosts::BlinkOn(adapter, s.scan_lines);
+  screen.cursor_on = hosts::CursorOn(adapter, s.scan_lines);
   return screen;
 }
 
@@ -90,7 +90,7 @@ TEST_F(Session, TitlePictureVga) {
 
 TEST_F(Session, TitlePictureMonochromeAndCga) {
   host.Capture("title");
-  Run(pc::kModeMono80);
+  Run(pc::AdapterKind::kMda);
   const hosts::Picture mda = hosts::Render(ScreenOf(host.capture("title")), Look::kMda);
   Keep(mda, "title-mda");
   EXPECT_EQ(mda.height, 350);

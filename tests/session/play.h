@@ -13,18 +13,16 @@
 #include "game/talven.h"
 #include "hosts/headless/headless.h"
 #include "scoring/evaluate.h"
+#include "scoring/rules.h"
 
 namespace session {
 
 using Grid = std::array<int16_t, 26>;
 using Placement = std::array<int, 26>;  // card n goes to box placement[n]
 
-constexpr int kLines[12][5] = {
-    {1, 2, 3, 4, 5},      {6, 7, 8, 9, 10},     {11, 12, 13, 14, 15}, {16, 17, 18, 19, 20},
-    {21, 22, 23, 24, 25}, {1, 6, 11, 16, 21},   {2, 7, 12, 17, 22},   {3, 8, 13, 18, 23},
-    {4, 9, 14, 19, 24},   {5, 10, 15, 20, 25},  {1, 7, 13, 19, 25},   {5, 9, 13, 17, 21},
-};
-constexpr int kPoints[10] = {0, 0, 5, 15, 30, 55, 25, 45, 65, 100};
+// The game's own rules: what a hand must score is what they say.
+using scoring::kLines;
+inline constexpr const auto& kPoints = scoring::kPointTable;
 
 inline int Score(const Grid& grid) {
   int total = 0;

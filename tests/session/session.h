@@ -39,8 +39,8 @@ class Session : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
-  hosts::SessionResult Run(uint8_t mode = pc::kModeColour80) {
-    return hosts::RunSession(host, talven::Main, mode);
+  hosts::SessionResult Run(pc::AdapterKind adapter = pc::AdapterKind::kVga) {
+    return hosts::RunSession(host, talven::Main, adapter);
   }
 
   // Place cards 1 to 24 in boxes 1 to 24, then the last card.

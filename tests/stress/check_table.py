@@ -5,14 +5,30 @@ moment it was killed at: no file (only when there was none), the old table,
 or the old table (a blank one when there was none) with one entry of
 INITIALS and DATE where the insertion rule puts it, bytes past 150 as they
 were. Prints the outcome: none, old, blank, new; or INVALID and why, with
-status 1."""
+status 1. Files of any length: what lies past the table is compared a piece at
+a time."""
 import os
 import struct
 import sys
 
 old_path, new_path, initials, date = sys.argv[1:5]
-old = open(old_path, 'rb').read() if old_path != '-' else None
-new = open(new_path, 'rb').read() if os.path.exists(new_path) else None
+
+
+def head(path):
+    with open(path, 'rb') as f:
+        return f.read(150)
+
+
+def same_past_the_table(a, b):
+    with open(a, 'rb') as fa, open(b, 'rb') as fb:
+        fa.seek(150)
+        fb.seek(150)
+        while True:
+            x, y = fa.read(1 << 20), fb.read(1 << 20)
+            if x != y:
+                return False
+            if not x:
+                return True
 
 
 def records(table):
@@ -25,18 +41,21 @@ def invalid(why):
     sys.exit(1)
 
 
-if new is None:
+old = head(old_path) if old_path != '-' else None
+if not os.path.exists(new_path):
     if old is not None:
         invalid('the file is gone')
     print('none')
     sys.exit(0)
+new = head(new_path)
 blank = (b' ' * 13 + b'\0\0') * 10
-base = old[:150] if old is not None else blank
-if len(new) != (len(old) if old is not None else 150):
-    invalid('%d bytes' % len(new))
-if old is not None and new[150:] != old[150:]:
+base = old if old is not None else blank
+length = os.path.getsize(new_path)
+if length != (os.path.getsize(old_path) if old is not None else 150):
+    invalid('%d bytes' % length)
+if old is not None and len(old) == 150 and not same_past_the_table(old_path, new_path):
     invalid('bytes past 150 changed')
-table = new[:150]
+table = new
 if table == base:
     print('old' if old is not None else 'blank')
     sys.exit(0)

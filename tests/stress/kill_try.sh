@@ -1,28 +1,35 @@
 # One try of the kill test: a run of the real game that makes the table (a
 # new file, or an entry in an old one), killed with SIGKILL at a random moment
-# of a random phase; then the file must be one a run may leave. Writes one
-# line "phase delay outcome leftovers" to $2/$1.
+# of a random phase; then the file must be one a run may leave. The old file
+# is of a random kind, so that both ways of a save are struck: the table
+# alone (saved by a rename), with bytes past it or with a second name (saved
+# in place). Writes one line "phase kind moment outcome leftovers" to $2/$1.
 # Usage: kill_try.sh NUMBER RESULTS_FOLDER   (TALVEN in the environment)
 source "$(dirname "$0")/../terminal/lib.sh" "$TALVEN" "$TALVEN"
 number=$1 results=$2
 RANDOM=$((number * 7919 + $$))
 start_shell tmux-256color
 old=-
-if ((RANDOM % 2)); then
+kinds=(none table tail link)
+kind=${kinds[$((RANDOM % 4))]}
+if [[ $kind != none ]]; then
   old=$WORK.old
-  /usr/bin/python3 - "$old" "$RANDOM" <<'PY'
+  tail=0
+  [[ $kind == tail ]] && tail=$((1 + RANDOM % 40))
+  /usr/bin/python3 - "$old" "$RANDOM" "$tail" <<'PY'
 import random, struct, sys
 rng = random.Random(int(sys.argv[2]))
 scores = sorted((rng.randint(-300, -1) for _ in range(10)), reverse=True)
 table = b''.join(b'old' + b'01-01-2000' + struct.pack('<h', s) for s in scores)
-open(sys.argv[1], 'wb').write(table + bytes(rng.randrange(256) for _ in range(rng.randint(0, 40))))
+open(sys.argv[1], 'wb').write(table + bytes(rng.randrange(256) for _ in range(int(sys.argv[3]))))
 PY
   cp "$old" "$WORK/TALVEN.HGH"
+  [[ $kind == link ]] && ln "$WORK/TALVEN.HGH" "$WORK/BACKUP.HGH"
 fi
 phases=(answer initials quit hand)
 phase=${phases[$((RANDOM % 4))]}
-# The moment: up to 40 ms after the key, or (half of the tries) while a save
-# has its temporary file, up to 300 us after it appeared.
+# The moment: up to 40 ms after the key, or (half of the tries) up to 300 us
+# after the game is seen in a system call of a save.
 if ((RANDOM % 2)); then
   moment="save+$((RANDOM % 300))us"
 else
@@ -34,7 +41,7 @@ pause() { sleep "$(printf '0.%03d' "$1")"; }
 strike() {
   if [[ $moment == save+* ]]; then
     local us=${moment#save+} watcher
-    /usr/bin/python3 "$(dirname "$0")/kill_in_save.py" "$(cat "$WORK/pid")" "$WORK" "${us%us}" >"$WORK.watch" &
+    /usr/bin/python3 "$(dirname "$0")/kill_in_save.py" "$(cat "$WORK/pid")" "${us%us}" >"$WORK.watch" &
     watcher=$!
     until grep -qs ready "$WORK.watch"; do sleep 0.01; done
     keys "$@"
@@ -80,13 +87,17 @@ fi
 kill -KILL "$(cat "$WORK/pid")" 2>/dev/null || true
 wait_for '^rc=[0-9]+'
 leftovers=$(find "$WORK" -maxdepth 1 -name '*.TMP' | wc -l)
-outcome=$(/usr/bin/python3 "$(dirname "$0")/check_table.py" "$old" "$WORK/TALVEN.HGH" kil "$(date +%m-%d-%Y)") || {
-  echo "try $number ($phase, $moment): $outcome" >&2
+outcome=$(/usr/bin/python3 "$(dirname "$0")/check_table.py" "$old" "$WORK/TALVEN.HGH" kil "$(date +%m-%d-%Y)") || true
+if [[ $outcome != INVALID* && $kind == link && ! $WORK/TALVEN.HGH -ef $WORK/BACKUP.HGH ]]; then
+  outcome="INVALID: the second name was split off"
+fi
+if [[ $outcome == INVALID* || -z $outcome ]]; then
+  echo "try $number ($phase, $kind, $moment): $outcome" >&2
   cp "$WORK/TALVEN.HGH" "$results/$number.bad" 2>/dev/null || true
-  echo "$phase $moment INVALID $leftovers" >"$results/$number"
+  echo "$phase $kind $moment INVALID $leftovers" >"$results/$number"
   exit 1
-}
+fi
 [[ $(screen | grep -oE '^rc=[0-9]+' | tail -1) == rc=0 ]] && outcome="$outcome(ended)"
-echo "$phase $moment $outcome $leftovers" >"$results/$number"
+echo "$phase $kind $moment $outcome $leftovers" >"$results/$number"
 [[ $old != - ]] && rm -f "$old"
 exit 0

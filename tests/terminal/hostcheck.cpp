@@ -3,5 +3,6 @@
 #include "hosts/terminal/terminal.h"
 
 int main() {
-  return hosts::terminal::RunInTerminal([] { hostcheck::Check("terminal"); }, hostcheck::EndRunNow);
+  return hosts::terminal::RunInTerminal(
+      {[] { hostcheck::Check("terminal"); }, hostcheck::EndRunNow, [] { hostcheck::Closing("terminal"); }});
 }

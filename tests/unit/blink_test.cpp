@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "hosts/headless/headless.h"
 
 namespace {
@@ -12,7 +14,7 @@ TEST(Blink, PhasesOnTheMachinesClock) {
   hosts::HeadlessHost host;
   pc::PowerOn(&host);
   const pc::Machine& m = pc::machine();
-  const uint64_t frame = m.scan_lines_per_frame;
+  const uint64_t frame = m.adapter.scan_lines_per_frame;
   const struct {
     uint64_t lines;
     bool blink_on, cursor_on;
@@ -33,8 +35,74 @@ TEST(Blink, PhasesOnTheMachinesClock) {
     EXPECT_EQ(hosts::NextBlinkChange(m), c.next_blink) << c.lines;
     EXPECT_EQ(hosts::NextCursorChange(m), c.next_cursor) << c.lines;
   }
-  // 32 frames at 70 Hz: the blink bit's whole period is about 457 ms.
-  EXPECT_EQ(pc::ScanLinesToUs(32 * frame) / 1000, 456u);
+  pc::machine().host = nullptr;
+}
+
+// Each adapter blinks at its own frames: text 32 frames a cycle, the cursor
+// 16, at 70 Hz (VGA), 60 Hz (CGA) and 50 Hz (the monochrome adapter).
+TEST(Blink, PeriodsOfEachAdapter) {
+  const struct {
+    pc::AdapterKind adapter;
+    double frame_hz, blink_ms, cursor_ms;
+  } cases[] = {
+      {pc::AdapterKind::kVga, 70.09, 456.6, 228.3},
+      {pc::AdapterKind::kCga, 59.92, 534.0, 267.0},
+      {pc::AdapterKind::kMda, 49.82, 642.4, 321.2},
+  };
+  hosts::HeadlessHost host;
+  const pc::Machine& m = pc::machine();
+  for (const auto& c : cases) {
+    pc::PowerOn(&host, c.adapter);
+    SCOPED_TRACE(m.adapter.name);
+    EXPECT_NEAR(m.adapter.frame_hz(), c.frame_hz, 0.005);
+    // A whole cycle: two turns of the phase, back to where it started.
+    const auto cycle_ms = [&](uint64_t (*next)(const pc::Machine&), bool (*on)(const pc::Machine&)) {
+      const bool at_start = on(m);
+      const uint64_t first = next(m);
+      pc::AdvanceClockTo(first);
+      EXPECT_NE(on(m), at_start);
+      pc::AdvanceClockTo(next(m));
+      EXPECT_EQ(on(m), at_start);
+      return static_cast<double>(pc::ScanLinesToUs(pc::ScanLines())) / 1000.0;
+    };
+    EXPECT_NEAR(cycle_ms(hosts::NextBlinkChange, hosts::BlinkOn), c.blink_ms, 0.05);
+    pc::PowerOn(&host, c.adapter);
+    EXPECT_NEAR(cycle_ms(hosts::NextCursorChange, hosts::CursorOn), c.cursor_ms, 0.05);
+  }
+  pc::machine().host = nullptr;
+}
+
+// What a host needs to know before it sleeps in a key wait: the next turn of
+// a phase that shows, or none when nothing on the screen blinks.
+TEST(Blink, TheNextChangeOfWhatTheScreenShows) {
+  hosts::HeadlessHost host;
+  const pc::Machine& m = pc::machine();
+  const uint64_t frame = pc::kMda.scan_lines_per_frame;
+  const struct {
+    const char* name;
+    bool cursor_visible;
+    uint8_t attr;                 // of one cell
+    bool intensity_backgrounds;
+    std::optional<uint64_t> next;  // on the monochrome adapter, from frame 3
+  } cases[] = {
+      {"nothing blinks", false, 0x07, false, std::nullopt},
+      {"the cursor", true, 0x07, false, 8 * frame},
+      {"a blinking cell", false, 0x87, false, 16 * frame},
+      {"both: the sooner", true, 0x87, false, 8 * frame},
+      {"bright backgrounds do not blink", false, 0x87, true, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    pc::PowerOn(&host, pc::AdapterKind::kMda);
+    pc::AdvanceClockTo(3 * frame);
+    pc::SetCursorVisible(c.cursor_visible);
+    pc::machine().intensity_backgrounds = c.intensity_backgrounds;
+    pc::VisiblePage()[2 * 1999 + 1] = c.attr;
+    EXPECT_EQ(hosts::NextBlinkingChange(m), c.next) << c.name;
+  }
+  // A cursor moved off the screen does not show.
+  pc::PowerOn(&host, pc::AdapterKind::kMda);
+  pc::machine().cursor[0] = {pc::kRows, 0};
+  EXPECT_EQ(hosts::NextBlinkingChange(m), std::nullopt);
   pc::machine().host = nullptr;
 }
 

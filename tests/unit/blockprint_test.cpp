@@ -15,7 +15,7 @@ namespace {
 
 class BlockPrint : public ::testing::Test {
  protected:
-  void SetUp() override { pc::PowerOn(&host, pc::kModeColour80); }
+  void SetUp() override { pc::PowerOn(&host, pc::AdapterKind::kVga); }
 
   // The expected banner, pixel by pixel from the font: cells of set pixels
   // hold ch in attr, all others keep the power-on blank.
@@ -45,7 +45,7 @@ TEST_F(BlockPrint, FillCharacter) {
   };
   const Case cases[] = {{"", 219}, {"#", '#'}, {"*#+", '*'}, {"\xB0", 176}};
   for (const Case& c : cases) {
-    pc::PowerOn(&host, pc::kModeColour80);
+    pc::PowerOn(&host, pc::AdapterKind::kVga);
     screen::BlockPrint("AB", c.fill, 5, 22, 0x10F);
     ExpectBanner(host.Screen(), "AB", 5, 22, c.ch, 0x0F);
   }
@@ -70,7 +70,7 @@ TEST_F(BlockPrint, TheGamesBannersFit) {
 
 TEST_F(BlockPrint, EmptyAndBlankTextsDrawNothing) {
   for (const std::string text : {"", " ", "    ", "\xA0"}) {  // A0h is the blank's glyph too
-    pc::PowerOn(&host, pc::kModeColour80);
+    pc::PowerOn(&host, pc::AdapterKind::kVga);
     screen::ScreenPrint("under", 5, 22, 0x4E, 0, 1);
     pc::SetCursorPosition(0, 9, 9);
     const auto before = host.Screen().cells;
@@ -84,7 +84,7 @@ TEST_F(BlockPrint, EmptyAndBlankTextsDrawNothing) {
 TEST_F(BlockPrint, HighCodesUseTheGlyphOfTheLowHalf) {
   screen::BlockPrint("\xC1", "", 3, 3, 0x70);  // 193
   const auto high = host.Screen().cells;
-  pc::PowerOn(&host, pc::kModeColour80);
+  pc::PowerOn(&host, pc::AdapterKind::kVga);
   screen::BlockPrint("A", "", 3, 3, 0x70);  // 65
   EXPECT_EQ(host.Screen().cells, high);
   ExpectBanner(host.Screen(), "A", 3, 3, 219, 0x70);
@@ -142,7 +142,7 @@ TEST_F(BlockPrint, BufferBannerMatchesTheDisplayBanner) {
   };
   const Case cases[] = {{"AB", "", 5, 22}, {"xyz!", "*", 1, 1}, {"\x03\x04\x05\x06", "", 17, 49}};
   for (const Case& c : cases) {
-    pc::PowerOn(&host, pc::kModeColour80);
+    pc::PowerOn(&host, pc::AdapterKind::kVga);
     std::array<uint8_t, 4000> buffer{};
     screen::SaveScreen(buffer, 0, 1);
     screen::BlockPrint(c.text, c.fill, c.row, c.column, 0x2F);

@@ -73,6 +73,10 @@ TEST(ConsoleFormat, Real3_2) {
       {12.345f, " 12.35"},    {999.99f, "999.99"},   {100.0f, "100.00"}, {1000.0f, "%1000.00"},
       {999.996f, "%1000.00"}, {-5.0f, " -5.00"},     {-0.5f, " -0.50"},  {-3.125f, " -3.13"},
       {-0.001f, "  0.00"},    {-100.0f, "%-100.00"},
+      // Beyond what 64 bits hold: every digit as printf gives it.
+      {1e20f, "%100000002004087734272.00"},
+      {3.4028235e38f, "%340282346638528859811704183484516925440.00"},
+      {-1.8446744e19f, "%-18446744073709551616.00"},
   };
   for (const auto& c : cases) EXPECT_EQ(console::FormatReal3_2(c.value), c.text) << c.value;
 }
@@ -132,6 +136,11 @@ TEST_F(ConsoleTest, DateText) {
   EXPECT_EQ(console::DateText(), "03-05-2027");
   host.SetClock({1999, 12, 31, 23, 59, 59, 99});
   EXPECT_EQ(console::DateText(), "12-31-1999");
+  // Whatever a clock gives, as "%02d-%02d-%04d" writes it.
+  host.SetClock({12345, 0, -3, 0, 0, 0, 0});
+  EXPECT_EQ(console::DateText(), "00--3-12345");
+  host.SetClock({-7, 100, 9, 0, 0, 0, 0});
+  EXPECT_EQ(console::DateText(), "100-09--007");
 }
 
 TEST_F(ConsoleTest, SecondsSinceMidnight) {
@@ -486,7 +495,7 @@ TEST_F(ConsoleTest, MelodySettingsCarryOverUntilTheRunEnds) {
 // A tone starts when it is queued or when the one before it ends, whichever
 // is later; the program never waits for it.
 TEST_F(ConsoleTest, TonesStartOnTheMachinesClock) {
-  const uint64_t lines_per_second = pc::machine().scan_lines_per_second;
+  const uint64_t lines_per_second = pc::machine().adapter.scan_lines_per_second;
   pc::AdvanceClockTo(lines_per_second);  // one second after power-on
   console::Tone(1000, 18.2f);            // one second long
   pc::AdvanceClockTo(lines_per_second * 3 / 2);

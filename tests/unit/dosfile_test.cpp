@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -121,7 +125,7 @@ TEST(PosixDiskErrorNumber, TranslatesSystemErrors) {
     int16_t dos;
   } cases[] = {
       {ENOENT, 2},  {ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4},  {EACCES, 5},  {EPERM, 5},   {EROFS, 5},
-      {ETXTBSY, 5}, {EISDIR, 5},  {EBADF, 6},  {EINVAL, 12}, {ENOSPC, 39}, {EDQUOT, 39}, {EFBIG, 39},
+      {ETXTBSY, 5}, {EISDIR, 5},  {EBADF, 6},  {EINVAL, 12}, {ENOSPC, 39}, {EDQUOT, 39}, {EFBIG, 105},
       {EEXIST, 80}, {EIO, 31},    {ELOOP, 31}, {ENXIO, 31},  {EPIPE, 31},
   };
   for (const auto& c : cases) EXPECT_EQ(hosts::PosixDisk::ErrorNumber(c.systemError), c.dos) << c.systemError;
@@ -252,7 +256,8 @@ TEST_F(DosFile, CreateFailureGivesTheSystemNumberAsHandle) {
   EXPECT_EQ(err, 3);
   EXPECT_EQ(handle, 3);  // the disk's own number: DOS's, not the host system's
 
-  // The folder is root's and nobody may not write there.
+  // The folder is root's and nobody may not write there: the folder is the
+  // reason, not the file.
   const auto values = InChild(true, [] {
     int16_t h = 777;
     int16_t e = 0;
@@ -260,8 +265,8 @@ TEST_F(DosFile, CreateFailureGivesTheSystemNumberAsHandle) {
     return std::vector<int32_t>{h, e};
   });
   ASSERT_TRUE(values.has_value());
-  EXPECT_EQ((*values)[0], 5);
-  EXPECT_EQ((*values)[1], 5);
+  EXPECT_EQ((*values)[0], 104);
+  EXPECT_EQ((*values)[1], 104);
   EXPECT_FALSE(fs::exists("TABLE.DAT"));
 }
 
@@ -576,10 +581,14 @@ TEST_F(DosFile, FileSizeLimitGivesAnErrorAndTheProcessLives) {
       }
       uint16_t done = 0;
       std::vector<int32_t> out;
-      FileWrite(handle, data, 150, done, err);  // what fits
+      FileWrite(handle, data, 150, done, err);  // would be cut at 100: not begun
+      out.insert(out.end(), {done, err, static_cast<int32_t>(FilePosition(handle))});
+      FileWrite(handle, data, 100, done, err);  // fits
       out.insert(out.end(), {done, err});
-      FileWrite(handle, data, 50, done, err);  // nothing fits
-      out.insert(out.end(), {done, err, Disposition(SIGXFSZ) == reinterpret_cast<void*>(SIG_DFL)});
+      FileWrite(handle, data, 1, done, err);  // nothing fits
+      out.insert(out.end(), {done, err});
+      FileSetLength(handle, 200, err);  // the system's own refusal, caught
+      out.insert(out.end(), {err, Disposition(SIGXFSZ) == reinterpret_cast<void*>(SIG_DFL)});
       FileClose(handle);
       return out;
     };
@@ -588,8 +597,8 @@ TEST_F(DosFile, FileSizeLimitGivesAnErrorAndTheProcessLives) {
 
   const auto values = InChild(false, writeBeyondTheLimit(true));
   ASSERT_TRUE(values.has_value());
-  EXPECT_EQ(*values, (std::vector<int32_t>{100, -1, 50, 39, 1}));
-  EXPECT_EQ(fs::file_size("big"), 100u);
+  EXPECT_EQ(*values, (std::vector<int32_t>{150, 105, 1, 100, 0, 1, 105, 105, 1}));
+  EXPECT_EQ(ReadWholeFile("big"), Pattern(100));
 }
 
 // Only a regular file is ever written: not a device, a pipe or a folder, and
@@ -700,13 +709,17 @@ TEST_F(DosFile, CallersSignalHandlersAreBackAfterEveryOperation) {
       {"commit", [&] { FileCommit(handle, err); }},
       {"rename", [&] { FileRename("g", "h", err); }},
       {"rename onto", [&] { FileRename("f", "h", err); }},
+      {"rewrite", [&] { FileRewrite(handle, buffer, 100, err); }},
+      {"rewrite bad", [&] { FileRewrite(-1, buffer, 100, err); }},
       {"temporary", [&] { FileCreateTemporary("", 0, other, temporary, err); }},
-      {"replace", [&] { FileReplace(handle, temporary, err); }},
-      {"replace bad", [&] { FileReplace(-1, "f", err); }},
+      {"rewrite temporary", [&] { FileRewrite(other, buffer, 100, err); }},
+      {"rename temporary", [&] { FileRename(temporary, "i", err); }},
       {"close temporary", [&] { FileClose(other); }},
       {"close created", [&] { FileClose(handle); }},
       {"delete", [&] { FileDelete("h", err); }},
       {"delete missing", [&] { FileDelete("h", err); }},
+      {"open and sweep", [&] { FileOpen("i", 2, 0, handle, err); }},
+      {"close again", [&] { FileClose(handle); }},
   };
   for (const auto& [name, operation] : operations) {
     operation();
@@ -777,7 +790,9 @@ int32_t OpenElsewhere(const char* name, int16_t access, int16_t sharing) {
   return values ? (*values)[0] : -999;
 }
 
-TEST_F(DosFile, TemporaryFilesHaveNamesOfTheirOwnAndAreLocked) {
+// A temporary file is seen by no one until Rename gives it a name: nothing in
+// its folder stands for it, so a program stopped meanwhile leaves nothing.
+TEST_F(DosFile, TemporaryFilesAreSeenByNoOneUntilNamed) {
   ASSERT_EQ(mkdir("sub", 0777), 0);
   std::vector<std::string> names;
   std::vector<int16_t> handles;
@@ -793,17 +808,42 @@ TEST_F(DosFile, TemporaryFilesHaveNamesOfTheirOwnAndAreLocked) {
     ASSERT_EQ(err, 0);
     EXPECT_EQ(name.substr(0, name.size() - 12), prefix);  // then 8 hex digits and ".TMP"
     EXPECT_EQ(name.substr(name.size() - 4), ".TMP");
-    EXPECT_TRUE(fs::is_regular_file(name));
-    EXPECT_EQ(OpenElsewhere(name.c_str(), 2, 4), 0) << "deny none";
-    EXPECT_EQ(OpenElsewhere(name.c_str(), 2, 0), 32) << "locked from the start";
+    EXPECT_FALSE(fs::exists(name));
+    uint16_t done = 0;
+    FileWrite(handle, Pattern(150), 150, done, err);
+    EXPECT_EQ(err, 0);
     names.push_back(name);
     handles.push_back(handle);
   }
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
-  for (const int16_t handle : handles) FileClose(handle);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"sub"}));
+  EXPECT_TRUE(fs::is_empty("sub"));
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
 
-  int16_t handle = 777, err = -99;
+  // Named: the file is whole under its name, and still locked by its handle.
+  WriteFile("TAKEN", Pattern(3));
+  int16_t err = -99;
+  FileRename(names[1], "TAKEN", err);
+  EXPECT_EQ(err, 80) << "never over another file";
+  FileRename(names[1], "sub/NAMED", err);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(ReadWholeFile("sub/NAMED"), Pattern(150));
+  EXPECT_EQ(OpenElsewhere("sub/NAMED", 2, 0), 32);
+  // The name an unnamed file stood by is no file's to delete.
+  WriteFile(names[0], Pattern(5));
+  FileDelete(names[0], err);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(ReadWholeFile(names[0]), Pattern(5));
+  for (const int16_t handle : handles) FileClose(handle);
+  FileRename(names[2], "GONE", err);
+  EXPECT_EQ(err, 2) << "closed before it had a name: gone";
+  std::vector<std::string> left{"TAKEN", names[0], "sub"};
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(Names(), left);
+  EXPECT_EQ(fs::directory_iterator("sub")->path().filename(), "NAMED");
+
+  int16_t handle = 777;
   std::string name = "unchanged";
   FileCreateTemporary("nodir", 0, handle, name, err);
   EXPECT_EQ(err, 3);
@@ -816,7 +856,34 @@ TEST_F(DosFile, TemporaryFilesHaveNamesOfTheirOwnAndAreLocked) {
     return std::vector<int32_t>{e, h};
   });
   ASSERT_TRUE(values.has_value());
-  EXPECT_EQ(*values, (std::vector<int32_t>{5, 777}));
+  EXPECT_EQ(*values, (std::vector<int32_t>{104, 777}));
+}
+
+// Where the system makes no file without a name, a temporary file has its own
+// name from the start, locked before anyone could know it.
+TEST_F(DosFile, TemporaryFilesWithNamesAreLockedFromTheStart) {
+  hosts::PosixDisk::Options named;
+  named.anonymous_temporaries = false;
+  hosts::PosixDisk disk({}, named);
+  std::vector<std::string> names;
+  std::vector<int16_t> handles;
+  for (int i = 0; i < 3; ++i) {
+    int16_t handle = 777;
+    std::string name;
+    ASSERT_EQ(disk.CreateTemporary("", 0, handle, name), 0);
+    EXPECT_EQ(name.size(), 12u);
+    EXPECT_TRUE(fs::is_regular_file(name));
+    EXPECT_EQ(OpenElsewhere(name.c_str(), 2, 4), 0) << "deny none";
+    EXPECT_EQ(OpenElsewhere(name.c_str(), 2, 0), 32) << "locked from the start";
+    names.push_back(name);
+    handles.push_back(handle);
+  }
+  EXPECT_EQ(disk.Rename(names[0].c_str(), "NAMED"), 0);
+  EXPECT_EQ(disk.Delete(names[1].c_str()), 0);
+  for (const int16_t handle : handles) disk.Close(handle);
+  std::vector<std::string> left{"NAMED", names[2]};
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(Names(), left);
 }
 
 TEST_F(DosFile, RenameNeverReplaces) {
@@ -847,67 +914,395 @@ TEST_F(DosFile, RenameNeverReplaces) {
   EXPECT_TRUE(fs::exists(std::string(79, 'x')));
 }
 
-TEST_F(DosFile, ReplacePutsTheNewFileInTheHeldOnesPlace) {
-  WriteFile("TABLE", Pattern(30));
-  ASSERT_EQ(chmod("TABLE", 0640), 0);
-  const int16_t held = Open("TABLE", 2, 0);
-  int16_t fresh = 0, err = -99;
-  std::string name;
-  FileCreateTemporary("", 0, fresh, name, err);
-  ASSERT_EQ(err, 0);
-  const std::vector<uint8_t> data = Pattern(150);
-  uint16_t done = 0;
-  FileWrite(fresh, data, 150, done, err);
-  FileCommit(fresh, err);
-  EXPECT_EQ(err, 0);
-  FileReplace(held, name, err);
-  ASSERT_EQ(err, 0);
-  EXPECT_EQ(Names(), (std::vector<std::string>{"TABLE"}));
-  EXPECT_EQ(ReadWholeFile("TABLE"), data);
-  EXPECT_EQ(StatOf("TABLE").st_mode & 0777, 0640u) << "the permissions go over";
-  // The held handle still reads the old file; the lock is on the new one
-  // before the old one is let go.
-  std::array<uint8_t, 30> old{};
-  FileSeek(held, 1);
-  FileRead(held, old, 30, done, err);
-  EXPECT_EQ(std::vector<uint8_t>(old.begin(), old.end()), Pattern(30));
-  FileClose(held);
-  EXPECT_EQ(OpenElsewhere("TABLE", 2, 0), 32);
-  FileClose(fresh);
-  EXPECT_EQ(OpenElsewhere("TABLE", 2, 0), 0);
+// The bytes a rewrite puts at the start of the file, and the old ones.
+std::vector<uint8_t> NewBytes() {
+  std::vector<uint8_t> bytes(150);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(200 - i);
+  return bytes;
 }
 
-TEST_F(DosFile, ReplaceGivesADeletedNameAgainAndLeavesAnotherFileAlone) {
+// A mount namespace of the calling process's own, so that what it mounts goes
+// with it; false where mounting is not allowed.
+bool OwnMounts() {
+  return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// The length of a file and its first 4 KiB: enough to tell its table and
+// what follows, for files with holes of a gigabyte too.
+std::pair<off_t, std::vector<uint8_t>> Head(const std::string& name) {
+  std::vector<uint8_t> bytes(4096);
+  const int fd = open(name.c_str(), O_RDONLY);
+  const ssize_t got = fd < 0 ? 0 : read(fd, bytes.data(), bytes.size());
+  if (fd >= 0) close(fd);
+  bytes.resize(static_cast<size_t>(std::max<ssize_t>(got, 0)));
+  return {fd < 0 ? -1 : StatOf(name.c_str()).st_size, bytes};
+}
+
+// Fills the file system of the current folder to the last byte.
+void FillTheDisk() {
+  const int fd = open("FILLER", O_CREAT | O_WRONLY, 0600);
+  const std::vector<uint8_t> block(4096, 0xFF);
+  while (write(fd, block.data(), block.size()) > 0) {
+  }
+  while (write(fd, block.data(), 1) > 0) {
+  }
+  close(fd);
+}
+
+// How a rewrite went, as it looked from the name: the file the name stands
+// for is the one held (in place), or a new one.
+enum class Way { kRename, kInPlace, kNameAgain, kNone };
+
+// Each kind of file and folder, and what may happen between the open and the
+// rewrite: which way the bytes went, or why not, and that the file the name
+// stands for is then either its old bytes or the new ones, with the bytes past
+// them, its permissions, its other names and its lock as they were.
+TEST_F(DosFile, RewriteTakesTheWayTheFileAllowsAndIsWholeOrNothing) {
+  const std::vector<uint8_t> old = Pattern(150);
+  const std::vector<uint8_t> tail = Pattern(30);
   const struct {
     const char* what;
-    std::function<void()> meanwhile;
+    std::function<void()> setup;      // as root, in the case's folder, after TABLE is made
+    std::function<bool()> mounts;     // in the child, before it drops privileges: false if it cannot
+    std::function<void()> meanwhile;  // between the open and the rewrite
+    bool as_nobody;
+    rlim_t size_limit;
+    const char* holds;  // the file whose bytes the name stands for
     int16_t err;
-    std::vector<uint8_t> after;
+    Way way;
   } cases[] = {
-      {"deleted", [] { fs::remove("TABLE"); }, 0, Pattern(150)},
-      {"replaced", [] { WriteFile("other", Pattern(7)); fs::rename("other", "TABLE"); }, 103, Pattern(7)},
-      {"a link now", [] { fs::remove("TABLE"); ASSERT_EQ(symlink("elsewhere", "TABLE"), 0); }, 103, {}},
+      {"one name and the table alone", {}, {}, {}, false, RLIM_INFINITY, "TABLE", 0, Way::kRename},
+      {"bytes past the table", [&] { std::ofstream("TABLE", std::ios::app | std::ios::binary).write(reinterpret_cast<const char*>(tail.data()), 30); },
+       {}, {}, false, RLIM_INFINITY, "TABLE", 0, Way::kInPlace},
+      {"a hole of 1 GiB past the table", [] { ASSERT_EQ(truncate("TABLE", (1 << 30) + 150), 0); }, {}, {}, false,
+       RLIM_INFINITY, "TABLE", 0, Way::kInPlace},
+      {"a second name", [] { ASSERT_EQ(link("TABLE", "BACKUP"), 0); }, {}, {}, false, RLIM_INFINITY, "TABLE", 0,
+       Way::kInPlace},
+      {"a folder the player may not write", [] { ASSERT_EQ(chown("TABLE", kNobody, kNoGroup), 0); ASSERT_EQ(chmod(".", 0755), 0); },
+       {}, {}, true, RLIM_INFINITY, "TABLE", 0, Way::kInPlace},
+      {"a file mounted on the name", {}, [] { return mount("../STORE", "TABLE", nullptr, MS_BIND, nullptr) == 0; }, {},
+       false, RLIM_INFINITY, "../STORE", 0, Way::kInPlace},
+      {"a full disk", {}, [] {
+         if (mount("tmpfs", ".", "tmpfs", 0, "size=32k") != 0 || chdir("../case") != 0) return false;
+         WriteFile("TABLE", Pattern(150));
+         chmod("TABLE", 0640);
+         FillTheDisk();
+         return true;
+       }, {}, false, RLIM_INFINITY, "TABLE", 0, Way::kInPlace},
+      {"the name deleted", {}, {}, [] { fs::remove("TABLE"); }, false, RLIM_INFINITY, "TABLE", 0, Way::kNameAgain},
+      {"the name deleted, on a full disk", {}, [] {
+         if (mount("tmpfs", ".", "tmpfs", 0, "size=32k") != 0 || chdir("../case") != 0) return false;
+         WriteFile("TABLE", Pattern(150));
+         FillTheDisk();
+         return true;
+       }, [] { fs::remove("TABLE"); }, false, RLIM_INFINITY, "TABLE", 39, Way::kNone},
+      {"the name deleted, in a folder the player may not write",
+       [] { ASSERT_EQ(chown("TABLE", kNobody, kNoGroup), 0); ASSERT_EQ(chmod(".", 0755), 0); }, {},
+       [] { ASSERT_EQ(seteuid(0), 0); fs::remove("TABLE"); ASSERT_EQ(seteuid(kNobody), 0); }, true, RLIM_INFINITY,
+       "TABLE", 104, Way::kNone},
+      {"another file under the name", {}, {}, [] { WriteFile("OTHER", Pattern(7)); fs::rename("OTHER", "TABLE"); },
+       false, RLIM_INFINITY, "TABLE", 103, Way::kNone},
+      {"a symbolic link under the name", {}, {}, [] { fs::remove("TABLE"); ASSERT_EQ(symlink("ELSEWHERE", "TABLE"), 0); },
+       false, RLIM_INFINITY, "TABLE", 103, Way::kNone},
+      {"a file-size limit of 100 bytes", {}, {}, {}, false, 100, "TABLE", 105, Way::kNone},
+      {"a file-size limit of 149 bytes", {}, {}, {}, false, 149, "TABLE", 105, Way::kNone},
+      {"a file-size limit of 149 bytes, bytes past the table",
+       [&] { std::ofstream("TABLE", std::ios::app | std::ios::binary).write(reinterpret_cast<const char*>(tail.data()), 30); },
+       {}, {}, false, 149, "TABLE", 105, Way::kNone},
+      {"a file-size limit of 150 bytes", {}, {}, {}, false, 150, "TABLE", 0, Way::kRename},
+  };
+  ASSERT_EQ(chmod(".", 0777), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all("case");
+    ASSERT_EQ(mkdir("case", 0777), 0);
+    WriteFile("STORE", old);
+    ASSERT_EQ(chmod("STORE", 0640), 0);
+    fs::current_path("case");
+    WriteFile("TABLE", old);
+    ASSERT_EQ(chmod("TABLE", 0640), 0);
+    if (c.setup) c.setup();
+    fs::current_path("..");
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(channel[0]);
+      alarm(30);
+      std::vector<int32_t> out;
+      if (chdir("case") != 0) _exit(100);
+      if (c.mounts && (!OwnMounts() || !c.mounts())) _exit(77);
+      if (c.as_nobody && (setgroups(0, nullptr) != 0 || setresgid(kNoGroup, kNoGroup, kNoGroup) != 0 ||
+                          setresuid(kNobody, kNobody, 0) != 0 || seteuid(kNobody) != 0))
+        _exit(100);
+      const rlimit limit{c.size_limit, RLIM_INFINITY};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      int16_t handle = 0, err = 0;
+      FileOpen("TABLE", 2, 0, handle, err);
+      struct stat held {};
+      fstat(handle, &held);
+      if (c.meanwhile) c.meanwhile();
+      const auto before = Head(c.holds);
+      FileRewrite(handle, NewBytes(), 150, err);
+      const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+      setrlimit(RLIMIT_FSIZE, &none);
+      auto expected = before;
+      if (err == 0) {
+        expected.second = NewBytes();
+        if (c.way != Way::kNameAgain && before.second.size() > 150)
+          expected.second.insert(expected.second.end(), before.second.begin() + 150, before.second.end());
+        expected.first = std::max<off_t>(c.way == Way::kNameAgain ? 0 : before.first, 150);
+      }
+      const auto after = Head(c.holds);
+      const struct stat now = StatOf("TABLE");
+      out.push_back(err);
+      out.push_back(now.st_ino != held.st_ino);
+      out.push_back(after == expected);
+      out.push_back(!fs::exists("BACKUP") || Head("BACKUP") == after);
+      out.push_back(err != 0 || (StatOf(c.holds).st_mode & 0777) == 0640);
+      std::array<uint8_t, 150> through{};
+      uint16_t done = 0;
+      int16_t readErr = 0;
+      FileSeek(handle, 1);
+      FileRead(handle, through, 150, done, readErr);
+      out.push_back(err != 0 || std::vector<uint8_t>(through.begin(), through.end()) == NewBytes());
+      hosts::PosixDisk other;
+      int16_t elsewhere = 0;
+      out.push_back(err != 0 || other.Open("TABLE", 0x02, elsewhere) == 32);
+      int leftovers = 0;
+      for (const auto& entry : fs::directory_iterator(".")) leftovers += entry.path().extension() == ".TMP";
+      out.push_back(leftovers);
+      FileClose(handle);
+      const auto bytes = static_cast<ssize_t>(out.size() * sizeof(int32_t));
+      _exit(write(channel[1], out.data(), static_cast<size_t>(bytes)) == bytes ? 0 : 101);
+    }
+    close(channel[1]);
+    std::vector<int32_t> values(8, -99);
+    const ssize_t got = read(channel[0], values.data(), values.size() * sizeof(int32_t));
+    close(channel[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) {
+      std::cout << "skipped (mounting is not allowed here): " << c.what << "\n";
+      continue;
+    }
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(got, static_cast<ssize_t>(values.size() * sizeof(int32_t)));
+    EXPECT_EQ(values[0], c.err);
+    if (c.err == 0) {
+      EXPECT_EQ(values[1], c.way != Way::kInPlace) << "1: a new file took the name, 0: the bytes went in place";
+    }
+    EXPECT_EQ(values[2], 1) << "the name stands for the old bytes or the new ones";
+    EXPECT_EQ(values[3], 1) << "a second name stands for the same";
+    EXPECT_EQ(values[4], 1) << "the permissions are kept";
+    EXPECT_EQ(values[5], 1) << "the handle reads what the name stands for";
+    EXPECT_EQ(values[6], 1) << "the handle holds the lock";
+    EXPECT_EQ(values[7], 0) << "no temporary file is left";
+  }
+  fs::remove_all("case");
+  if (StatOf("STORE").st_size > 0) {
+    EXPECT_TRUE(ReadWholeFile("STORE") == NewBytes() || ReadWholeFile("STORE") == old);
+  }
+}
+
+TEST_F(DosFile, RewriteOfWhatCannotBeRewritten) {
+  WriteFile("TABLE", Pattern(150));
+  const int16_t reading = Open("TABLE", 0, 4);
+  int16_t err = -99;
+  FileRewrite(reading, NewBytes(), 150, err);
+  EXPECT_EQ(err, 5) << "a handle open for reading only";
+  FileClose(reading);
+  const int16_t handle = Open("TABLE", 2, 0);
+  FileRewrite(-1, NewBytes(), 150, err);
+  EXPECT_EQ(err, 6);
+  FileRewrite(handle, NewBytes(), 151, err);
+  EXPECT_EQ(err, 9) << "more than the buffer";
+  const std::vector<uint8_t> sector(513);
+  FileRewrite(handle, sector, 513, err);
+  EXPECT_EQ(err, 12) << "more than a sector";
+  FileClose(handle);
+  EXPECT_EQ(ReadWholeFile("TABLE"), Pattern(150));
+}
+
+// The in-place way with the system's write and commit failing or falling
+// short: the old bytes and the old length come back, and the error says why.
+// And the one write of 150 bytes at offset 0, then the commit, that it is.
+TEST_F(DosFile, AWriteInPlaceThatFailsPutsTheOldBytesBack) {
+  const struct {
+    const char* what;
+    bool hard_link;       // a 100-byte file with a second name; else 150 bytes and a tail of 30
+    std::vector<int> writes;   // per write: -1 as asked, n >= 0 only n bytes, -ENOSPC or -EIO failing
+    std::vector<int> commits;  // per commit: 0, or the errno it fails with
+    int16_t err;
+    bool saved;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"whole", false, {-1}, {0}, 0, true, {"write 150 at 0 in place", "commit in place"}},
+      {"100 of 150 bytes", false, {100, -1}, {0}, 39, false,
+       {"write 150 at 0 in place", "write 100 at 0 in place", "commit in place"}},
+      {"1 of 150 bytes", false, {1, -1}, {0}, 39, false,
+       {"write 150 at 0 in place", "write 1 at 0 in place", "commit in place"}},
+      {"149 of 150 bytes", false, {149, -1}, {0}, 39, false,
+       {"write 150 at 0 in place", "write 149 at 0 in place", "commit in place"}},
+      {"no room", false, {-ENOSPC}, {}, 39, false, {"write 150 at 0 in place"}},
+      {"a failing device", false, {-EIO}, {}, 31, false, {"write 150 at 0 in place"}},
+      {"the commit fails", false, {-1, -1}, {EIO, 0}, 31, false,
+       {"write 150 at 0 in place", "commit in place", "write 150 at 0 in place", "commit in place"}},
+      {"120 bytes over a file of 100", true, {120, -1}, {0}, 39, false,
+       {"write 150 at 0 in place", "write 100 at 0 in place", "commit in place"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFile("TABLE", Pattern(30));
-    const int16_t held = Open("TABLE", 2, 0);
-    c.meanwhile();
-    int16_t fresh = 0, err = -99;
-    std::string name;
-    FileCreateTemporary("", 0, fresh, name, err);
-    uint16_t done = 0;
-    FileWrite(fresh, Pattern(150), 150, done, err);
-    FileReplace(held, name, err);
-    EXPECT_EQ(err, c.err);
-    EXPECT_EQ(ReadWholeFile("TABLE"), c.after);
-    EXPECT_FALSE(fs::exists("elsewhere"));
-    FileClose(fresh);
-    FileClose(held);
-    if (err != 0) FileDelete(name, err);
+    std::vector<uint8_t> before = Pattern(c.hard_link ? 100 : 180);
+    WriteFile("TABLE", before);
+    if (c.hard_link) {
+      ASSERT_EQ(link("TABLE", "BACKUP"), 0);
+    }
+    std::vector<std::string> calls;
+    size_t writes = 0, commits = 0;
+    int16_t held = -1;
+    hosts::PosixDisk::Options options;
+    options.write_at = [&](int fd, const void* bytes, size_t count, off_t at) -> ssize_t {
+      calls.push_back("write " + std::to_string(count) + " at " + std::to_string(at) +
+                      (fd == held ? " in place" : " to a new file"));
+      const int script = writes < c.writes.size() ? c.writes[writes] : -1;
+      ++writes;
+      if (script < -1) {
+        errno = -script;
+        return -1;
+      }
+      return pwrite(fd, bytes, script == -1 ? count : static_cast<size_t>(script), at);
+    };
+    options.commit = [&](int fd) {
+      calls.push_back(std::string("commit") + (fd == held ? " in place" : " of a new file"));
+      const int script = commits < c.commits.size() ? c.commits[commits] : 0;
+      ++commits;
+      if (script != 0) {
+        errno = script;
+        return -1;
+      }
+      return fsync(fd);
+    };
+    hosts::PosixDisk disk({}, options);
+    ASSERT_EQ(disk.Open("TABLE", 0x02, held), 0);
+    EXPECT_EQ(disk.Rewrite(held, NewBytes().data(), 150), c.err);
+    std::vector<uint8_t> expected = before;
+    const std::vector<uint8_t> fresh = NewBytes();
+    if (c.saved) std::copy(fresh.begin(), fresh.end(), expected.begin());
+    EXPECT_EQ(ReadWholeFile("TABLE"), expected);
+    EXPECT_EQ(calls, c.calls);
+    disk.Close(held);
+    fs::remove("TABLE");
+    fs::remove("BACKUP");
+  }
+}
+
+// The rename way that cannot make its new file for want of room writes in
+// place instead; one that meets a failing device leaves all as it was.
+TEST_F(DosFile, ARenameWayThatCannotBeDoneGoesInPlaceOrNowhere) {
+  const struct {
+    const char* what;
+    std::vector<int> writes;
+    std::vector<int> commits;
+    int16_t err;
+    bool saved;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"whole", {}, {}, 0, true, {"write 150 at 0 to a new file", "commit of a new file"}},
+      {"no room for the new file", {-ENOSPC}, {}, 0, true,
+       {"write 150 at 0 to a new file", "write 150 at 0 in place", "commit in place"}},
+      {"a quota", {-EDQUOT}, {}, 0, true,
+       {"write 150 at 0 to a new file", "write 150 at 0 in place", "commit in place"}},
+      {"the new file short", {100}, {}, 0, true,
+       {"write 150 at 0 to a new file", "write 150 at 0 in place", "commit in place"}},
+      {"a failing device", {-EIO}, {}, 31, false, {"write 150 at 0 to a new file"}},
+      {"the new file's commit fails", {}, {EIO}, 31, false, {"write 150 at 0 to a new file", "commit of a new file"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("TABLE", Pattern(150));
+    const ino_t inode = StatOf("TABLE").st_ino;
+    std::vector<std::string> calls;
+    size_t writes = 0, commits = 0;
+    int16_t held = -1;
+    hosts::PosixDisk::Options options;
+    options.write_at = [&](int fd, const void* bytes, size_t count, off_t at) -> ssize_t {
+      calls.push_back("write " + std::to_string(count) + " at " + std::to_string(at) +
+                      (fd == held ? " in place" : " to a new file"));
+      const int script = writes < c.writes.size() ? c.writes[writes] : -1;
+      ++writes;
+      if (script < -1) {
+        errno = -script;
+        return -1;
+      }
+      return pwrite(fd, bytes, script == -1 ? count : static_cast<size_t>(script), at);
+    };
+    options.commit = [&](int fd) {
+      calls.push_back(std::string("commit") + (fd == held ? " in place" : " of a new file"));
+      const int script = commits < c.commits.size() ? c.commits[commits] : 0;
+      ++commits;
+      if (script != 0) {
+        errno = script;
+        return -1;
+      }
+      return fsync(fd);
+    };
+    hosts::PosixDisk disk({}, options);
+    ASSERT_EQ(disk.Open("TABLE", 0x02, held), 0);
+    EXPECT_EQ(disk.Rewrite(held, NewBytes().data(), 150), c.err);
+    EXPECT_EQ(ReadWholeFile("TABLE"), c.saved ? NewBytes() : Pattern(150));
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(StatOf("TABLE").st_ino != inode, c.calls.size() == 2 && c.err == 0) << "renamed only when whole";
     EXPECT_EQ(Names(), (std::vector<std::string>{"TABLE"}));
+    disk.Close(held);
     fs::remove("TABLE");
   }
+}
+
+// What a save stopped by SIGKILL leaves behind (a temporary file with a name)
+// goes when the next copy holds a file of its folder for writing, and only
+// what is surely such a file.
+TEST_F(DosFile, LeftoversOfStoppedSavesGoWhenTheFolderIsNextHeld) {
+  ASSERT_EQ(mkdir("sub", 0777), 0);
+  WriteFile("TABLE", Pattern(150));
+  WriteFile("sub/TABLE", Pattern(150));
+  WriteFile("0123ABCD.TMP", Pattern(150));        // a leftover
+  WriteFile("00000000.TMP", {});                  // an empty one
+  WriteFile("sub/0123ABCD.TMP", Pattern(150));    // in another folder
+  WriteFile("89ABCDEF.TMP", Pattern(150));        // held by a living copy
+  WriteFile("0000000A.TMP", Pattern(513));        // more than a save writes
+  WriteFile("1111AAAA.TMP", Pattern(150));        // another user's
+  ASSERT_EQ(chown("1111AAAA.TMP", kNobody, kNoGroup), 0);
+  WriteFile("2222BBBB.TMP", Pattern(150));        // with a second name
+  ASSERT_EQ(link("2222BBBB.TMP", "SECOND"), 0);
+  WriteFile("3333cccc.TMP", Pattern(150));        // not a name of ours
+  WriteFile("4444DDDD.tmp", Pattern(150));
+  WriteFile("4444DDDD.TMP.bak", Pattern(150));
+  WriteFile("444DDDD.TMP", Pattern(150));
+  ASSERT_EQ(mkdir("5555EEEE.TMP", 0777), 0);       // a folder
+  ASSERT_EQ(symlink("TABLE", "6666FFFF.TMP"), 0);  // a link
+  const int living = open("89ABCDEF.TMP", O_RDONLY);
+  ASSERT_EQ(flock(living, LOCK_EX), 0);
+  const std::vector<std::string> all = Names();
+  auto without = [&](std::vector<std::string> gone) {
+    std::vector<std::string> left;
+    for (const std::string& name : all)
+      if (std::find(gone.begin(), gone.end(), name) == gone.end()) left.push_back(name);
+    return left;
+  };
+  for (const auto& [access, sharing] : {std::pair{0, 0}, {2, 4}, {2, 2}}) {
+    FileClose(Open("TABLE", static_cast<int16_t>(access), static_cast<int16_t>(sharing)));
+    EXPECT_EQ(Names(), all) << "an open that does not hold the file for writing alone removes nothing";
+  }
+  FileClose(Open("TABLE", 2, 1));
+  EXPECT_EQ(Names(), without({"0123ABCD.TMP", "00000000.TMP"}));
+  EXPECT_TRUE(fs::exists("sub/0123ABCD.TMP"));
+  FileClose(Open("sub/TABLE", 2, 0));
+  EXPECT_FALSE(fs::exists("sub/0123ABCD.TMP"));
+  close(living);
+  FileClose(Open("TABLE", 2, 0));
+  EXPECT_EQ(Names(), without({"0123ABCD.TMP", "00000000.TMP", "89ABCDEF.TMP"}));
 }
 
 TEST_F(DosFile, DeleteAndCommit) {
@@ -989,19 +1384,21 @@ TEST_F(DosFile, FilesNeverTakeTheStandardStreamsNumbers) {
   EXPECT_EQ(ReadWholeFile("f"), Pattern(10));
 }
 
-TEST_F(DosFile, RenamesReplacementsAndDeletionsAreToldAtOnce) {
+TEST_F(DosFile, RenamesRewritesAndDeletionsAreToldAtOnce) {
   std::vector<std::string> changed;
   hosts::PosixDisk disk([&](const std::string& name) { changed.push_back(name); });
-  WriteFile("TABLE", Pattern(30));
+  WriteFile("TABLE", Pattern(150));
   int16_t held = 0, fresh = 0;
   std::string name;
   ASSERT_EQ(disk.Open("TABLE", 0x02, held), 0);
-  ASSERT_EQ(disk.CreateTemporary("", 0, fresh, name), 0);
-  ASSERT_EQ(disk.Replace(held, name.c_str()), 0);
+  ASSERT_EQ(disk.Rewrite(held, NewBytes().data(), 150), 0);
   EXPECT_EQ(changed, (std::vector<std::string>{"TABLE"}));
+  ASSERT_EQ(disk.CreateTemporary("", 0, fresh, name), 0);
+  uint16_t moved = 0;
+  ASSERT_EQ(disk.Write(fresh, NewBytes().data(), 150, moved), 0);
   ASSERT_EQ(disk.Close(fresh), 0);
   ASSERT_EQ(disk.Close(held), 0);
-  EXPECT_EQ(changed, (std::vector<std::string>{"TABLE"})) << "nothing written since";
+  EXPECT_EQ(changed, (std::vector<std::string>{"TABLE"})) << "nothing written since, and no name for the other";
   ASSERT_EQ(disk.Rename("TABLE", "OTHER"), 0);
   ASSERT_EQ(disk.Delete("OTHER"), 0);
   EXPECT_EQ(changed, (std::vector<std::string>{"TABLE", "OTHER", "OTHER"}));

@@ -7,6 +7,7 @@
 #include "expert/cards.h"
 #include "expert/evaluator.h"
 #include "expert/line_state.h"
+#include "expert/lines.h"
 #include "scoring/evaluate.h"
 
 namespace {
@@ -50,9 +51,11 @@ TEST(ExpertEvaluator, EveryHandHasTheGamesClass) {
   }
 }
 
-TEST(ExpertEvaluator, PointsAreTheGames) {
-  const std::array<int, 10> game = {0, 0, 5, 15, 30, 55, 25, 45, 65, 100};
-  EXPECT_EQ(expert::kPoints, game);
+// The expert's tables are the game's (scoring/rules.h), whatever they say.
+TEST(ExpertEvaluator, PointsAndLinesAreTheGames) {
+  for (int c = 0; c <= scoring::kHandClasses; ++c) EXPECT_EQ(expert::kPoints[c], scoring::kPointTable[c]) << c;
+  for (int l = 0; l < scoring::kLineCount; ++l)
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(expert::kLines[l][i] + 1, scoring::kLines[l][i]) << l;
 }
 
 TEST(ExpertEvaluator, CardNumbersConvertBothWays) {

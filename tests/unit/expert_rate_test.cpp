@@ -1,23 +1,28 @@
 // talven-expert rate: a recorded hand with one clearly best move, worked out by
-// hand; the record format, written by the game's recorder and read back; and
-// the tool's answers to bad files.
+// hand; its rating as a player reads it (a golden text); the record format,
+// written by the game's recorder and read back; the tool's answers to bad files
+// and bad command lines.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
-#include "hosts/common/record.h"
+#include "hosts/record/record.h"
 #include "tools/expert/cli.h"
-#include "tools/expert/json.h"
 #include "tools/expert/rate.h"
 #include "tools/expert/records.h"
+#include "version.h"
 
 namespace {
 
 using expert_tool::HandRecord;
+using nlohmann::json;
 
 // Cards 1 to 23 fill every box but 2 and 15; the 24th card, the six of hearts,
 // makes a straight flush in box 2 (row 5H _ 7H 8H 9H) and nothing in box 15.
@@ -48,6 +53,11 @@ const char kRecordedHand[] =
     "\"boxes\":[1,3,4,5,6,7,8,9,10,11,12,13,14,16,17,18,19,20,21,22,23,24,25,15,2],"
     "\"total\":50,\"replay\":false,\"hidden\":true}";
 
+std::string Replace(std::string s, const std::string& from, const std::string& to) {
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+  return s;
+}
+
 class RateFile : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -61,9 +71,12 @@ class RateFile : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
-  int Cli(const std::vector<std::string>& args, std::string& out, std::string& err) {
+  int Cli(const std::vector<std::string>& args, std::string& out, std::string& err, bool utf8 = false) {
     std::ostringstream o, e;
-    const int status = expert_tool::RunCli(args, {false, 1}, o, e);
+    expert_tool::Environment env;
+    env.utf8 = utf8;
+    env.pick_seed = [] { return uint64_t{4242}; };
+    const int status = expert_tool::RunCli(args, env, o, e);
     out = o.str();
     err = e.str();
     return status;
@@ -78,84 +91,167 @@ TEST(Rate, TheClearlyBestMoveAndWhatThePlayersBoxGaveUp) {
   EXPECT_EQ(hand.total, 50);
   EXPECT_TRUE(hand.hidden);
 
-  const expert_tool::CardRating r = expert_tool::RateCard(hand, 23, 10, 1);
-  EXPECT_EQ(r.card, 306);
-  EXPECT_EQ(r.player_box, 15);
-  EXPECT_EQ(r.expert_box, 2);
-  EXPECT_NEAR(r.expert_expected, 125.0 + 95.0 / 28.0, 1e-9);
-  EXPECT_NEAR(r.player_expected, 25.0 + 295.0 / 28.0, 1e-9);
-  EXPECT_NEAR(r.given_up, 650.0 / 7.0, 1e-9);
+  for (const expert::Search search : {expert::Search::kAdaptive, expert::Search::kFull}) {
+    const expert_tool::RateOptions options{10, search, 0.0, 1};
+    const expert_tool::CardRating r = expert_tool::RateCard(hand, 23, options);
+    EXPECT_EQ(r.card, 306);
+    EXPECT_EQ(r.player_box, 15);
+    EXPECT_EQ(r.expert_box, 2);
+    EXPECT_NEAR(r.expert_expected, 125.0 + 95.0 / 28.0, 1e-9);
+    EXPECT_NEAR(r.player_expected, 25.0 + 295.0 / 28.0, 1e-9);
+    EXPECT_NEAR(r.given_up, 650.0 / 7.0, 1e-9);
 
-  // The last card has one place: nothing to give up.
-  const expert_tool::CardRating last = expert_tool::RateCard(hand, 24, 10, 1);
-  EXPECT_EQ(last.expert_box, 2);
-  EXPECT_EQ(last.given_up, 0.0);
-  EXPECT_EQ(last.expert_expected, 50.0);
+    // The last card has one place: nothing to give up.
+    const expert_tool::CardRating last = expert_tool::RateCard(hand, 24, options);
+    EXPECT_EQ(last.expert_box, 2);
+    EXPECT_EQ(last.given_up, 0.0);
+    EXPECT_EQ(last.expert_expected, 50.0);
+  }
 }
 
-TEST_F(RateFile, ToolReportsTheCardsAndTotalsTheSameOnAnyNumberOfThreads) {
+// The whole text of a rating, suit symbols and all, at a fixed seed and
+// strength: tests/golden/expert_rate.txt (TALVEN_UPDATE_GOLDEN=1 rewrites it).
+TEST_F(RateFile, ARatingAsAPlayerReadsIt) {
   const std::string path = Write("hands.jsonl", std::string(kRecordedHand) + "\n");
+  std::string out, err;
+  ASSERT_EQ(Cli({"rate", path, "--strength=200", "--seed=7", "--threads=2"}, out, err, true), 0) << err;
+  EXPECT_EQ(err, "");
+  out = Replace(out, dir_.string(), "DIR");
+  const std::string golden = std::string(TALVEN_GOLDEN_DIR) + "/expert_rate.txt";
+  if (const char* update = std::getenv("TALVEN_UPDATE_GOLDEN"); update && *update == '1')
+    std::ofstream(golden, std::ios::binary) << out;
+  std::ifstream in(golden, std::ios::binary);
+  ASSERT_TRUE(in) << "missing " << golden << " (run with TALVEN_UPDATE_GOLDEN=1)";
+  std::stringstream want;
+  want << in.rdbuf();
+  EXPECT_EQ(out, want.str()) << "the rating differs from " << golden;
+
+  // Without UTF-8 the same report in letters: nothing but ASCII.
+  std::string ascii;
+  ASSERT_EQ(Cli({"rate", path, "--strength=200", "--seed=7", "--threads=2"}, ascii, err, false), 0) << err;
+  EXPECT_TRUE(std::all_of(ascii.begin(), ascii.end(), [](char c) { return static_cast<unsigned char>(c) < 128; }));
+  EXPECT_NE(ascii.find(" 24  6H "), std::string::npos) << ascii;
+}
+
+TEST_F(RateFile, ToolReportsTheSameOnAnyNumberOfThreadsAndTheTotalsAddUp) {
+  const std::string path = Write("hands.jsonl", std::string(kRecordedHand) + "\n" + kRecordedHand + "\n");
   std::string one, three, err;
-  ASSERT_EQ(Cli({"rate", path, "--json", "--strength", "8", "--threads", "1"}, one, err), 0) << err;
-  ASSERT_EQ(Cli({"rate", path, "--json", "--strength", "8", "--threads", "3"}, three, err), 0) << err;
+  ASSERT_EQ(Cli({"rate", path, "--json", "--strength", "40", "--threads", "1"}, one, err), 0) << err;
+  ASSERT_EQ(Cli({"rate", path, "--json", "--strength", "40", "--threads", "3"}, three, err), 0) << err;
   EXPECT_EQ(one, three);
 
-  expert_tool::Json doc;
-  std::string error;
-  ASSERT_TRUE(expert_tool::ParseJson(one, doc, error)) << error;
-  const expert_tool::Json& h = doc.Find("hands")->items.at(0);
-  EXPECT_EQ(h.Find("total")->number, 50);
-  EXPECT_EQ(h.Find("line")->number, 1);
-  const expert_tool::Json& c24 = h.Find("cards")->items.at(23);
-  EXPECT_EQ(c24.Find("card")->text, "6H");
-  EXPECT_EQ(c24.Find("box")->number, 15);
-  EXPECT_EQ(c24.Find("expert_box")->number, 2);
-  EXPECT_NEAR(c24.Find("given_up")->number, 650.0 / 7.0, 1e-4);
-  EXPECT_NEAR(c24.Find("expert_expected")->number, 125.0 + 95.0 / 28.0, 1e-4);
-  // The expert's own play of the same cards is a total the grid can make.
-  const double expertTotal = h.Find("expert_total")->number;
-  EXPECT_GE(expertTotal, 0);
-  EXPECT_EQ(static_cast<int>(expertTotal) % 5, 0);
-
-  std::string text;
-  ASSERT_EQ(Cli({"rate", path, "--strength", "8", "--threads", "2"}, text, err), 0) << err;
-  EXPECT_NE(text.find("   24 6H       15       2      35.54     128.39     92.86  *"), std::string::npos) << text;
-  EXPECT_NE(text.find("your total 50; the expert's on the same cards "), std::string::npos) << text;
+  const json doc = json::parse(one);
+  EXPECT_EQ(doc["strength"], 40);
+  ASSERT_EQ(doc["hands"].size(), 2u);
+  for (const json& h : doc["hands"]) {
+    EXPECT_EQ(h["total"], 50);
+    const json& c24 = h["cards"].at(23);
+    EXPECT_EQ(c24["card"], "6H");
+    EXPECT_EQ(c24["box"], 15);
+    EXPECT_EQ(c24["expert_box"], 2);
+    EXPECT_NEAR(c24["given_up"].get<double>(), 650.0 / 7.0, 1e-4);
+    EXPECT_NEAR(c24["expert_expected"].get<double>(), 125.0 + 95.0 / 28.0, 1e-4);
+    // Each total is the start, less what the choices gave up, plus the luck of
+    // the draws and the search's margin over its rollouts.
+    double givenUp = 0.0;
+    for (const json& c : h["cards"]) {
+      givenUp += c["given_up"].get<double>();
+      EXPECT_GE(c["given_up"].get<double>(), 0.0);
+    }
+    EXPECT_NEAR(h["given_up"].get<double>(), givenUp, 1e-3);
+    const int expertTotal = h["expert_total"];
+    const auto value = [&](const char* key) { return h[key].get<double>(); };
+    EXPECT_NEAR(50, value("start") - value("given_up") + value("luck") + value("margin"), 1e-3);
+    EXPECT_NEAR(expertTotal, value("start") + value("expert_luck") + value("expert_margin"), 1e-3);
+    EXPECT_GE(value("margin"), 0.0);
+    EXPECT_EQ(h["start"], h["cards"][0]["expert_expected"]);
+    // The expert's own grid is a grid, and scores its total.
+    std::set<int> boxes;
+    for (const json& b : h["expert_boxes"]) boxes.insert(b.get<int>());
+    EXPECT_EQ(boxes.size(), 25u);
+    EXPECT_EQ(expertTotal % 5, 0);
+  }
+  EXPECT_EQ(doc["hands"][0]["line"], 1);
+  EXPECT_EQ(doc["hands"][1]["line"], 2);
+  EXPECT_EQ(doc["skipped"], json::array());
 }
 
-TEST_F(RateFile, BadFilesAreToldByLineAndReason) {
+// One line cut short among good ones: one warning naming it, the rest rated.
+TEST_F(RateFile, ABadLineAmongGoodOnesIsSkippedWithOneWarning) {
   const std::string good = kRecordedHand;
-  auto with = [&](const std::string& from, const std::string& to) {
-    std::string s = good;
-    s.replace(s.find(from), from.size(), to);
-    return s;
-  };
+  const std::string path = Write("hands.jsonl", good + "\n" + good.substr(0, 40) + "\n\n" + good + "\n");
+  std::string out, err;
+  ASSERT_EQ(Cli({"rate", path, "--strength", "8"}, out, err), 0) << err;
+  EXPECT_EQ(err, "talven-expert: " + path +
+                     ":2: line skipped: not JSON (column 41: syntax error while parsing array - unexpected end of "
+                     "input; expected ']')\n");
+  EXPECT_NE(out.find("hand on line 1,"), std::string::npos);
+  EXPECT_NE(out.find("hand on line 4,"), std::string::npos);
+  EXPECT_NE(out.find("1 line of the file skipped"), std::string::npos);
+
+  ASSERT_EQ(Cli({"rate", path, "--strength", "8", "--json"}, out, err), 0) << err;
+  const json doc = json::parse(out);
+  EXPECT_EQ(doc["hands"].size(), 2u);
+  ASSERT_EQ(doc["skipped"].size(), 1u);
+  EXPECT_EQ(doc["skipped"][0]["line"], 2);
+}
+
+// A date holding an escape sequence reaches the terminal as visible text.
+TEST_F(RateFile, ControlCharactersFromTheFileAreShownNeverSent) {
+  const std::string hand = Replace(kRecordedHand, "\"03-05-2026\"", "\"03-05-2026\\u001b[2J\\u0007\"");
+  const std::string bad = "{\"date\":\"\x1b]0;owned\x07\",";
+  const std::string path = Write("hands.jsonl", hand + "\n" + bad + "\n");
+  for (const bool utf8 : {true, false}) {
+    std::string out, err;
+    ASSERT_EQ(Cli({"rate", path, "--strength", "8"}, out, err, utf8), 0) << err;
+    EXPECT_NE(out.find("hand on line 1, 03-05-2026^[[2J^G, hidden"), std::string::npos) << out;
+    for (const std::string* text : {&out, &err})
+      for (char c : *text) EXPECT_FALSE((static_cast<unsigned char>(c) < 32 && c != '\n') || c == 0x7f) << *text;
+    EXPECT_NE(err.find(":2: line skipped: "), std::string::npos) << err;
+    ASSERT_EQ(Cli({"rate", path, "--strength", "8", "--json"}, out, err, utf8), 0) << err;
+    EXPECT_EQ(out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(json::parse(out)["hands"][0]["date"], "03-05-2026\x1b[2J\x07");
+  }
+}
+
+TEST_F(RateFile, FilesWithoutAHandAreRefused) {
+  const std::string good = kRecordedHand;
+  auto with = [&](const std::string& from, const std::string& to) { return Replace(good, from, to); };
   const struct {
     const char* name;
     std::string text;
-    std::string message;  // after "FILE"
+    std::string reason;  // after "FILE:1: line skipped: "; empty: no line
   } cases[] = {
-      {"not JSON", "{\"date\":", ":1: not JSON (column 9: a value is missing)"},
-      {"an array", good + "\n[1,2]\n", ":2: not a JSON object"},
-      {"24 cards", "\n" + with("306,310", "306"), ":2: \"cards\" has 24 entries, not 25"},
-      {"a card twice", with("307,", "305,"), ":1: card 2 (5H) was dealt twice"},
-      {"not a card", with("305,", "0,"), ":1: card 1 (0) is not a card"},
-      {"box 26", with("[1,3,", "[26,3,"), ":1: box 26 of card 1 is not 1 to 25"},
-      {"a box twice", with("[1,3,", "[3,3,"), ":1: box 3 of card 2 was already filled"},
-      {"wrong total", with("\"total\":50", "\"total\":55"),
-       ":1: \"total\" is 55 but the cards in their boxes score 50"},
-      {"no replay flag", with(",\"replay\":false", ""), ":1: \"replay\" is missing"},
-      {"a text for a flag", with("\"hidden\":true", "\"hidden\":\"yes\""), ":1: \"hidden\" must be true or false"},
-      {"half a number", with("\"total\":50", "\"total\":50.5"), ":1: \"total\" is not a whole number"},
-      {"empty", "\n\n", ": no hands in the file"},
+      {"not JSON", "{\"date\":", "not JSON (column 9: syntax error while parsing value - unexpected end of input; "
+                                 "expected '[', '{', or a literal)"},
+      {"an array", "[1,2]", "not a JSON object"},
+      {"24 cards", with("306,310", "306"), "\"cards\" has 24 entries, not 25"},
+      {"a card twice", with("307,", "305,"), "card 2 (5H) was dealt twice"},
+      {"not a card", with("305,", "0,"), "card 1 (0) is not a card"},
+      {"box 26", with("[1,3,", "[26,3,"), "box 26 of card 1 is not 1 to 25"},
+      {"a box twice", with("[1,3,", "[3,3,"), "box 3 of card 2 was already filled"},
+      {"wrong total", with("\"total\":50", "\"total\":55"), "\"total\" is 55 but the cards in their boxes score 50"},
+      {"no replay flag", with(",\"replay\":false", ""), "\"replay\" is missing"},
+      {"a text for a flag", with("\"hidden\":true", "\"hidden\":\"yes\""), "\"hidden\" must be true or false"},
+      {"half a number", with("\"total\":50", "\"total\":50.5"), "\"total\" is not a whole number"},
+      {"empty", "\n\n", ""},
   };
   for (const auto& c : cases) {
-    const std::string path = Write("bad.jsonl", c.text);
+    const std::string path = Write("bad.jsonl", c.text + "\n");
     std::string out, err;
     EXPECT_EQ(Cli({"rate", path}, out, err), 1) << c.name;
-    EXPECT_EQ(err, "talven-expert: " + path + c.message + "\n") << c.name;
+    const std::string want = c.reason.empty()
+                                 ? "talven-expert: " + path + ": no hands in the file\n"
+                                 : "talven-expert: " + path + ":1: line skipped: " + c.reason + "\ntalven-expert: " +
+                                       path + ": no hand could be rated\n";
+    EXPECT_EQ(err, want) << c.name;
     EXPECT_EQ(out, "") << c.name;
   }
+  // A whole number written with a fraction of nothing is still whole.
+  HandRecord hand;
+  std::string error;
+  EXPECT_TRUE(expert_tool::ParseRecord(with("\"total\":50", "\"total\":50.0"), hand, error)) << error;
+
   std::string out, err;
   EXPECT_EQ(Cli({"rate", (dir_ / "none").string()}, out, err), 1);
   EXPECT_EQ(err, "talven-expert: " + (dir_ / "none").string() + ": No such file or directory\n");
@@ -171,18 +267,78 @@ TEST_F(RateFile, BadCommandLinesAreUsageErrors) {
       {{}, "a command is needed: play, rate or learn"},
       {{"plya"}, "unknown command plya"},
       {{"play", "--seed", "1"}, "--deals is required"},
-      {{"play", "--deals", "10"}, "--seed is required"},
-      {{"play", "--deals", "ten", "--seed", "1"}, "--deals must be a whole number from 1 to 100000000, not \"ten\""},
-      {{"play", "--deals", "10", "--seed", "1", "--strength", "0"}, "--strength must be a whole number from 1 to 1000000, not \"0\""},
-      {{"play", "--deals", "10", "--seed", "1", "--fast"}, "unknown option --fast"},
+      {{"play", "--deals", "ten"}, "--deals must be a whole number from 1 to 100000000, not \"ten\""},
+      {{"play", "--deals=ten"}, "--deals must be a whole number from 1 to 100000000, not \"ten\""},
+      {{"play", "--deals=10", "--strength=0"}, "--strength must be a whole number from 1 to 1000000, not \"0\""},
+      {{"play", "--deals", "10", "--fast"}, "unknown option --fast"},
+      {{"play", "--deals", "10", "--json=yes"}, "--json takes no value"},
+      {{"play", "--deals", "10", "--search", "deep"}, "--search must be adaptive or full, not \"deep\""},
+      {{"play", "--deals", "10", "--search=full", "--think-ms=5"}, "--think-ms needs the adaptive search"},
+      {{"play", "--deals", "10", "--seed=\x1b[2J"}, "--seed must be a whole number from 0 to 18446744073709551615, not \"^[[2J\""},
       {{"rate"}, "rate needs one FILE"},
       {{"rate", "a", "--threads"}, "--threads needs a value"},
+      {{"learn", "--games=10"}, "--games must be a whole number from 1000 to 100000000, not \"10\""},
+      {{"--version", "play"}, "--version takes nothing after it"},
   };
   for (const auto& c : cases) {
     std::string out, err;
     EXPECT_EQ(Cli(c.args, out, err), 2) << c.message;
-    EXPECT_EQ(err.substr(0, err.find('\n')), std::string("talven-expert: ") + c.message);
+    EXPECT_EQ(err, std::string("talven-expert: ") + c.message +
+                       "\nTry 'talven-expert --help' for the commands and their options.\n");
   }
+  std::string out, err;
+  EXPECT_EQ(Cli({"--version"}, out, err), 0);
+  EXPECT_EQ(out, std::string("talven-expert ") + TALVEN_VERSION + "\n");
+  EXPECT_EQ(Cli({"rate", "x", "--help"}, out, err), 0);
+  EXPECT_EQ(out.rfind("usage: talven-expert play", 0), 0u);
+}
+
+// Every option of every command, joined to its value or followed by it.
+TEST_F(RateFile, EveryOptionTakesItsValueBothWays) {
+  const std::string hands = Write("hands.jsonl", std::string(kRecordedHand) + "\n");
+  const std::string output = (dir_ / "values.cpp").string();
+  const struct {
+    std::vector<std::string> command;
+    std::vector<std::pair<std::string, std::string>> options;
+  } cases[] = {
+      {{"play"}, {{"--deals", "3"}, {"--seed", "9"}, {"--strength", "4"}, {"--threads", "2"}, {"--search", "full"}}},
+      {{"play"}, {{"--deals", "2"}, {"--seed", "9"}, {"--strength", "4"}, {"--think-ms", "50"}}},
+      {{"rate", hands}, {{"--seed", "3"}, {"--strength", "5"}, {"--threads", "2"}, {"--search", "adaptive"}}},
+      {{"learn"}, {{"--games", "1000"}, {"--seed", "2"}, {"--rounds", "1"}, {"--threads", "2"}, {"--output", output}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> joined = c.command, following = c.command;
+    for (const auto& [name, value] : c.options) {
+      joined.push_back(name + "=" + value);
+      following.push_back(name);
+      following.push_back(value);
+    }
+    std::string a, b, err;
+    ASSERT_EQ(Cli(joined, a, err), 0) << c.command[0] << ": " << err;
+    ASSERT_EQ(Cli(following, b, err), 0) << c.command[0] << ": " << err;
+    if (c.options[1].first == "--think-ms") continue;  // a time budget makes the results depend on speed
+    // play's report says how long it took; the rest must agree.
+    const auto steady = [](std::string s) {
+      const size_t at = s.find(" decisions in ");
+      return at == std::string::npos ? s : s.substr(0, at) + s.substr(s.find(" rollouts a decision"));
+    };
+    EXPECT_EQ(steady(a), steady(b)) << c.command[0];
+  }
+}
+
+TEST_F(RateFile, PlayWithoutASeedPicksOneAndSaysWhich) {
+  std::string picked, given, err;
+  ASSERT_EQ(Cli({"play", "--deals", "2", "--strength", "3"}, picked, err), 0) << err;
+  EXPECT_EQ(picked.rfind("talven-expert play: 2 deals, seed 4242 (picked; --seed 4242 plays the same deals), ", 0), 0u)
+      << picked;
+  ASSERT_EQ(Cli({"play", "--deals", "2", "--strength", "3", "--seed", "4242"}, given, err), 0) << err;
+  const auto table = [](const std::string& s) { return s.substr(s.find("player"), s.find("expert minus") - s.find("player")); };
+  EXPECT_EQ(table(picked), table(given));
+  ASSERT_EQ(Cli({"play", "--deals", "2", "--strength", "3", "--json"}, picked, err), 0) << err;
+  const json doc = json::parse(picked);
+  EXPECT_EQ(doc["seed"], 4242);
+  EXPECT_EQ(doc["seed_picked"], true);
+  EXPECT_EQ(doc["players"].size(), 4u);
 }
 
 TEST(RecordFormat, TheGamesRecorderWritesWhatRateReads) {

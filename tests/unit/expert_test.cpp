@@ -36,7 +36,7 @@ TEST(Expert, NeverChoosesAFilledBox) {
       const Grid g = PartlyFilled(number * 31 + filled, filled, card);
       const expert::Board board = expert::Board::FromGrid(g);
       const int choices[] = {
-          expert::ChooseBox(g, card, {2, number, nullptr}),
+          expert::ChooseBox(g, card, {.simulations = 2, .seed = number}),
           expert::GreedyBox(board, card, expert::LearnedLineValues()),
           expert::GreedyBox(board, card, expert::SimpleRuleValues()),
           expert::FirstEmptyBox(g),
@@ -52,9 +52,9 @@ TEST(Expert, NeverChoosesAFilledBox) {
 TEST(Expert, SameSeedSameValuesOtherSeedOtherDraws) {
   int card = 0;
   const Grid g = PartlyFilled(5, 6, card);
-  const expert::BoxValues a = expert::EvaluateBoxes(g, card, {20, 42, nullptr});
-  const expert::BoxValues b = expert::EvaluateBoxes(g, card, {20, 42, nullptr});
-  const expert::BoxValues c = expert::EvaluateBoxes(g, card, {20, 43, nullptr});
+  const expert::BoxValues a = expert::EvaluateBoxes(g, card, {.simulations = 20, .seed = 42});
+  const expert::BoxValues b = expert::EvaluateBoxes(g, card, {.simulations = 20, .seed = 42});
+  const expert::BoxValues c = expert::EvaluateBoxes(g, card, {.simulations = 20, .seed = 43});
   EXPECT_EQ(a.expected, b.expected);
   EXPECT_EQ(a.best, b.best);
   EXPECT_NE(a.expected, c.expected);
@@ -70,7 +70,7 @@ TEST(Expert, WithOneCardToComeTheValueIsTheExactMean) {
     for (int c = 0; c < 52; ++c)
       if (c != card && std::find(g.begin(), g.end(), c) == g.end()) unseen.insert(c);
     ASSERT_EQ(unseen.size(), 28u);
-    const expert::BoxValues v = expert::EvaluateBoxes(g, card, {1, 0, nullptr});
+    const expert::BoxValues v = expert::EvaluateBoxes(g, card, {.simulations = 1, .seed = 0});
     std::vector<int> empty;
     for (int box = 0; box < 25; ++box)
       if (g[box] == expert::kEmpty) empty.push_back(box);
@@ -101,15 +101,14 @@ TEST(Deals, TwentyFiveDifferentCardsFixedBySeedAndNumber) {
 }
 
 TEST(Board, ScoreOfAFullGridIsTheGamesScore) {
-  const int points[10] = {0, 0, 5, 15, 30, 55, 25, 45, 65, 100};
   for (uint64_t number = 0; number < 20; ++number) {
     const expert::Deal deal = expert::DealCards(3, number);
     const Grid g = expert::PlayDeal(deal, [](const expert::Board& b, int, int) { return expert::FirstEmptyBox(b.grid); });
     int game = 0;
-    for (const auto& line : expert::kLines) {
+    for (const scoring::LineOfBoxes& line : scoring::kLines) {
       scoring::Hand h{};
-      for (int i = 0; i < 5; ++i) h[i + 1] = expert::ToGameCard(g[line[i]]);
-      game += points[scoring::EvaluateHand(h)];
+      for (int i = 0; i < 5; ++i) h[i + 1] = expert::ToGameCard(g[line[i] - 1]);
+      game += scoring::kPointTable[scoring::EvaluateHand(h)];
     }
     EXPECT_EQ(expert::ScoreGrid(g), game);
     EXPECT_EQ(expert::Board::FromGrid(g).Score(), game);

@@ -14,23 +14,35 @@ using hosts::KeyFor;
 using hosts::KeyForCharacter;
 using hosts::NamedKey;
 
+// What ReadKey gives for a key with the enhanced services (an enhanced
+// keyboard) and with the standard ones; -1: the standard services skip the
+// key, as a standard keyboard has none like it, and the read goes on waiting.
 struct KeyCase {
   const char* name;
   pc::Key key;
   int character, scan;
+  int standard_character, standard_scan;
 };
 
 const KeyCase kKeyCases[] = {
-    {"up arrow", KeyFor(NamedKey::kUp), 0, 0x48},
-    {"delete", KeyFor(NamedKey::kDelete), 0, 0x53},
-    {"enter", KeyFor(NamedKey::kEnter), 13, 0x1C},
-    {"backspace", KeyFor(NamedKey::kBackspace), 8, 0x0E},
-    {"escape", KeyFor(NamedKey::kEscape), 27, 0x01},
-    {"space", KeyFor(NamedKey::kSpace), 32, 0x39},
-    {"F1", KeyFor(NamedKey::kF1), 0, 0x3B},
-    {"a", KeyForCharacter('a'), 'a', 0x1E},
-    {"7", KeyForCharacter('7'), '7', 0x08},
-    {"character 224 from the keypad", {pc::kEnhancedMarker, 0}, 224, 0},
+    {"up arrow", KeyFor(NamedKey::kUp), 0, 0x48, 0, 0x48},
+    {"delete", KeyFor(NamedKey::kDelete), 0, 0x53, 0, 0x53},
+    {"enter", KeyFor(NamedKey::kEnter), 13, 0x1C, 13, 0x1C},
+    {"backspace", KeyFor(NamedKey::kBackspace), 8, 0x0E, 8, 0x0E},
+    {"escape", KeyFor(NamedKey::kEscape), 27, 0x01, 27, 0x01},
+    {"space", KeyFor(NamedKey::kSpace), 32, 0x39, 32, 0x39},
+    {"F1", KeyFor(NamedKey::kF1), 0, 0x3B, 0, 0x3B},
+    {"a", KeyForCharacter('a'), 'a', 0x1E, 'a', 0x1E},
+    {"7", KeyForCharacter('7'), '7', 0x08, '7', 0x08},
+    {"keypad 7", KeyFor(NamedKey::kPad7), '7', 0x47, '7', 0x47},
+    {"character 224 from the keypad", {pc::kEnhancedMarker, 0}, 224, 0, 224, 0},
+    // The keypad's own keys: marked E0h by the enhanced services, the main
+    // block's codes from the standard ones.
+    {"keypad enter", KeyFor(NamedKey::kPadEnter), 13, 0xE0, 13, 0x1C},
+    {"keypad /", KeyFor(NamedKey::kPadDivide), '/', 0xE0, '/', 0x35},
+    {"Ctrl-keypad enter", {0x0A, 0xE0}, 10, 0xE0, 10, 0x1C},
+    {"F11", KeyFor(NamedKey::kF11), 0, 0x85, -1, -1},
+    {"Ctrl-up", {0xE0, 0x8D}, 0, 0x8D, -1, -1},
 };
 
 void ExpectReadKeyGives(bool enhanced) {
@@ -42,16 +54,39 @@ void ExpectReadKeyGives(bool enhanced) {
       pc::machine().enhanced_keyboard = enhanced;
       screen::ReadKey(0, character, scan, left, right);
     });
-    EXPECT_TRUE(r.ended_by_program) << k.name;
-    EXPECT_EQ(character, k.character) << k.name;
-    EXPECT_EQ(scan, k.scan) << k.name;
-    EXPECT_EQ(left, 0) << k.name;
-    EXPECT_EQ(right, 0) << k.name;
+    const int want_character = enhanced ? k.character : k.standard_character;
+    const int want_scan = enhanced ? k.scan : k.standard_scan;
+    EXPECT_EQ(r.ended_by_program, want_character >= 0) << k.name;
+    EXPECT_EQ(character, want_character) << k.name;
+    EXPECT_EQ(scan, want_scan) << k.name;
+    if (r.ended_by_program) {
+      EXPECT_EQ(left, 0) << k.name;
+      EXPECT_EQ(right, 0) << k.name;
+    }
   }
 }
 
 TEST(ReadKey, EnhancedKeyboard) { ExpectReadKeyGives(true); }
 TEST(ReadKey, StandardKeyboard) { ExpectReadKeyGives(false); }
+
+// PollKey never waits: a key the standard services skip is no key waiting.
+TEST(PollKey, StandardServicesSkipWhatAStandardKeyboardLacks) {
+  hosts::HeadlessHost host;
+  int character = -1, scan = -1, left = 0, right = 0;
+  hosts::RunSession(host, [&] {
+    pc::machine().enhanced_keyboard = false;
+    pc::PushKey(KeyFor(NamedKey::kF12));
+    screen::PollKey(0, character, scan, left, right);
+    EXPECT_EQ(character, 0);
+    EXPECT_EQ(scan, 0);
+    EXPECT_FALSE(pc::KeyWaiting()) << "the skipped key is gone";
+    pc::PushKey(KeyFor(NamedKey::kF12));
+    pc::PushKey(KeyFor(NamedKey::kPadEnter));
+    screen::PollKey(0, character, scan, left, right);
+    EXPECT_EQ(character, 13);
+    EXPECT_EQ(scan, 0x1C);
+  });
+}
 
 TEST(ReadKey, BlocksInTheReadServiceUntilAKeyComes) {
   hosts::HeadlessHost host;

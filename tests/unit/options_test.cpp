@@ -56,6 +56,18 @@ TEST(Options, CommandLineAndEnvironment) {
        ""},
       {{"--record", "hands.jsonl"}, nullptr, nullptr, true, With([](Options& o) { o.record_file = "hands.jsonl"; }), ""},
       {{"--record=a=b"}, nullptr, nullptr, true, With([](Options& o) { o.record_file = "a=b"; }), ""},
+      // Every option with a value takes it joined or following.
+      {{"--volume", "0"}, nullptr, nullptr, true, With([](Options& o) { o.volume = 0; }), ""},
+      {{"--font", "cga", "--phosphor", "white"}, nullptr, nullptr, true,
+       With([](Options& o) {
+         o.font = FontChoice::kCga;
+         o.phosphor = Phosphor::kWhite;
+       }),
+       ""},
+      {{"--record=hands.jsonl"}, nullptr, nullptr, true, With([](Options& o) { o.record_file = "hands.jsonl"; }), ""},
+      {{"--sound", "loud"}, nullptr, nullptr, false, {}, "--sound=loud: expected speaker, bell or off"},
+      {{"--volume"}, nullptr, nullptr, false, {}, "--volume: needs a value"},
+      {{"--mono=yes"}, nullptr, nullptr, false, {}, "--mono takes no value"},
       {{"-h"}, nullptr, nullptr, true, With([](Options& o) { o.help = true; }), ""},
       {{"--version"}, nullptr, nullptr, true, With([](Options& o) { o.version = true; }), ""},
       // Errors name what was wrong.

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "hosts/common/palette.h"
-#include "hosts/common/png.h"
 
 namespace {
 
@@ -71,8 +70,6 @@ TEST(Raster, GeometryOfTheLooks) {
     EXPECT_EQ(p.height, c.height);
     EXPECT_EQ(p.pixels.size(), static_cast<size_t>(c.width) * c.height);
   }
-  EXPECT_EQ(hosts::LookForMode(pc::kModeMono80), Look::kMda);
-  EXPECT_EQ(hosts::LookForMode(pc::kModeColour80), Look::kVga);
 }
 
 TEST(Raster, GlyphBitsInForegroundClearBitsInBackground) {
@@ -337,47 +334,6 @@ TEST(Raster, PixelFormats) {
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 18; ++x) EXPECT_EQ(argb.Rgb(x, y), bytes_order.Rgb(x, y));
   }
-}
-
-TEST(Png, SmallPictureByteForByte) {
-  // Made independently with Python's zlib (level 0) and binascii.crc32.
-  const std::vector<uint8_t> expected = {
-      0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00,
-      0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xFD, 0xD4, 0x9A, 0x73, 0x00,
-      0x00, 0x00, 0x19, 0x49, 0x44, 0x41, 0x54, 0x78, 0x01, 0x01, 0x0E, 0x00, 0xF1, 0xFF, 0x00, 0xFF, 0x00,
-      0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x12, 0x34, 0x56, 0x1A, 0xE8, 0x03, 0x9A, 0xE5, 0x0E,
-      0x42, 0xA4, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82,
-  };
-  for (auto format : {hosts::PixelFormat::kArgb8888, hosts::PixelFormat::kRgba32}) {
-    hosts::Picture p{2, 2, format, {}};
-    for (uint32_t rgb : {0xFF0000u, 0x00FF00u, 0x0000FFu, 0x123456u}) p.pixels.push_back(hosts::PackPixel(rgb, format));
-    const std::string png = hosts::EncodePng(p);
-    EXPECT_EQ(std::vector<uint8_t>(png.begin(), png.end()), expected);
-  }
-}
-
-TEST(Png, LargePictureSplitsIntoStoredBlocks) {
-  const hosts::Picture p = hosts::Render(Blank(), Look::kVga);
-  const std::string png = hosts::EncodePng(p);
-  // IDAT follows the 8-byte signature and the 25-byte IHDR chunk.
-  size_t pos = 8 + 25;
-  ASSERT_EQ(png.substr(pos + 4, 4), "IDAT");
-  pos += 8 + 2;  // length, type, zlib header
-  size_t raw = 0;
-  bool last = false;
-  int blocks = 0;
-  while (!last) {
-    last = png[pos] & 1;
-    const auto byte = [&](size_t i) { return static_cast<uint8_t>(png[pos + i]); };
-    const unsigned len = byte(1) | byte(2) << 8, nlen = byte(3) | byte(4) << 8;
-    ASSERT_EQ(len ^ nlen, 0xFFFFu) << "block " << blocks;
-    raw += len;
-    pos += 5 + len;
-    ++blocks;
-  }
-  EXPECT_EQ(raw, 400u * (1 + 720 * 3));
-  EXPECT_EQ(blocks, static_cast<int>((raw + 65534) / 65535));
-  EXPECT_EQ(png.substr(pos + 4 + 4 + 4, 4), "IEND");  // after Adler-32 and IDAT's CRC
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ using screen::ScreenBuffer;
 class Video : public ::testing::Test {
  protected:
   void SetUp() override {
-    pc::PowerOn(&host, pc::kModeColour80);
+    pc::PowerOn(&host, pc::AdapterKind::kVga);
     console::ResetRuntime();
   }
 
@@ -123,7 +123,7 @@ TEST_F(Video, IsColourDisplayByVideoMode) {
   pc::machine().mode = 2;  // black and white on a colour adapter
   screen::IsColourDisplay(flag);
   EXPECT_EQ(flag, -1);
-  pc::PowerOn(&host, pc::kModeMono80);
+  pc::PowerOn(&host, pc::AdapterKind::kMda);
   screen::IsColourDisplay(flag);
   EXPECT_EQ(flag, 0);
 }
@@ -244,26 +244,33 @@ TEST_F(Video, ReplaceBufferAttributeSwapsOneAttribute) {
 // --- Display ---------------------------------------------------------------
 
 TEST_F(Video, ScreenCopiesAndTheirRetraceCost) {
+  // Synchronised, a cell a visible line: 2,000 cells take four frames and
+  // the visible lines of a fifth (VGA 4 x 449 + 400, CGA 9 x 262 + 200).
+  // The save then starts in the vertical blank, so it waits for the next
+  // frame first. The monochrome adapter moves every cell as one block.
   struct Case {
-    uint8_t mode;
+    pc::AdapterKind adapter;
     int fast;
-    uint64_t scan_lines;  // one per cell when synchronised
+    uint64_t after_restore, after_save;  // the clock, in scan lines
   };
-  const Case cases[] = {{pc::kModeColour80, 0, 2000},
-                        {pc::kModeColour80, 1, 0},
-                        {pc::kModeColour80, -3, 0},
-                        {pc::kModeMono80, 0, 0}};
+  const Case cases[] = {{pc::AdapterKind::kVga, 0, 2196, 2245 + 2196},
+                        {pc::AdapterKind::kCga, 0, 2558, 2620 + 2558},
+                        {pc::AdapterKind::kVga, 1, 0, 0},
+                        {pc::AdapterKind::kVga, -3, 0, 0},
+                        {pc::AdapterKind::kCga, 1, 0, 0},
+                        {pc::AdapterKind::kMda, 0, 0, 0}};
   for (const Case& c : cases) {
-    pc::PowerOn(&host, c.mode);
+    pc::PowerOn(&host, c.adapter);
+    const char* name = pc::AdapterOf(c.adapter).name;
     const ScreenBuffer shown = Pattern();
     ScreenBuffer image = shown;
     screen::RestoreScreen(image, 0, c.fast);
-    EXPECT_EQ(pc::ScanLines(), c.scan_lines) << int{c.mode} << "/" << c.fast;
+    EXPECT_EQ(pc::ScanLines(), c.after_restore) << name << "/" << c.fast;
     EXPECT_TRUE(std::equal(shown.begin(), shown.end(), pc::Page(0).begin()));
     ScreenBuffer saved{};
     screen::SaveScreen(saved, 0, c.fast);
     EXPECT_EQ(saved, shown);
-    EXPECT_EQ(pc::ScanLines(), 2 * c.scan_lines);
+    EXPECT_EQ(pc::ScanLines(), c.after_save) << name << "/" << c.fast;
   }
 }
 
@@ -274,7 +281,7 @@ TEST_F(Video, ScreenCopiesUseTheirPage) {
   EXPECT_TRUE(std::equal(shown.begin(), shown.end(), pc::Page(2).begin()));
   EXPECT_EQ(pc::Page(0)[0], ' ');
   // Monochrome: one page, whatever the number.
-  pc::PowerOn(&host, pc::kModeMono80);
+  pc::PowerOn(&host, pc::AdapterKind::kMda);
   screen::RestoreScreen(image, 2, 0);
   EXPECT_TRUE(std::equal(shown.begin(), shown.end(), pc::Page(0).begin()));
 }
@@ -349,32 +356,83 @@ TEST_F(Video, PaintRegionWritesAttributesAndWaitsPerCell) {
 TEST_F(Video, ReplaceScreenAttributeIsAlwaysSynchronised) {
   screen::PaintRegion(2, 2, 3, 6, 0x70, 0, 1);  // 10 cells
   screen::ReplaceScreenAttribute(0x70, 0x1F);
-  EXPECT_EQ(pc::ScanLines(), 2000u + 10u);  // every read, and every write
+  // Every read and every write, 2,010 waits: five frames of 400 visible
+  // lines and 10 lines of the sixth.
+  EXPECT_EQ(pc::ScanLines(), 5u * 449u + 10u);
   const hosts::Snapshot s = host.Screen();
   EXPECT_EQ(s.Attr(2, 2), 0x1F);
   EXPECT_EQ(s.Attr(3, 6), 0x1F);
   EXPECT_EQ(s.Attr(1, 1), 0x07);
 
-  pc::PowerOn(&host, pc::kModeMono80);
+  pc::PowerOn(&host, pc::AdapterKind::kMda);
   screen::ReplaceScreenAttribute(0x07, 0x70);
   EXPECT_EQ(pc::ScanLines(), 0u);
   EXPECT_EQ(host.Screen().Attr(25, 80), 0x70);
 }
 
-TEST_F(Video, RetraceDelayCountsScanLines) {
-  struct Case {
-    uint32_t count;
+// The monochrome adapter shows no snow: every screen routine moves its cells
+// as one block, fast 0 or not, and takes no time.
+TEST_F(Video, MonochromeMovesCellsAsOneBlock) {
+  const struct {
+    const char* name;
+    void (*call)(Cells store);
+    int row, column;  // a cell the call writes
+    uint8_t ch, attr;
+  } calls[] = {
+      {"ScreenPrint", [](Cells) { screen::ScreenPrint("mono", 3, 5, 0x0F, 0, 0); }, 3, 6, 'o', 0x0F},
+      {"PaintRegion", [](Cells) { screen::PaintRegion(1, 1, 25, 80, 0x70, 0, 0); }, 25, 80, ' ', 0x70},
+      {"RestoreScreen", [](Cells store) { screen::RestoreScreen(store, 0, 0); }, 1, 1, 'M', 0x01},
+      {"RestoreRegion", [](Cells store) { screen::RestoreRegion(store, 10, 10, 12, 20, 0, 0); }, 10, 10, 'M', 0x01},
+      {"ReplaceScreenAttribute", [](Cells) { screen::ReplaceScreenAttribute(0x07, 0x0F); }, 25, 80, ' ', 0x0F},
   };
-  const Case cases[] = {{0}, {1}, {65535}, {65536}, {70000}, {UINT32_MAX}};
-  for (const Case& c : cases) {
-    pc::PowerOn(&host, pc::kModeColour80);
-    screen::RetraceDelay(c.count);
-    EXPECT_EQ(pc::ScanLines(), c.count);
+  for (const auto& c : calls) {
+    pc::PowerOn(&host, pc::AdapterKind::kMda);
+    ScreenBuffer store{};
+    screen::ClearBuffer(store, 0x01);
+    store[0] = 'M';
+    c.call(store);
+    EXPECT_EQ(pc::ScanLines(), 0u) << c.name;
+    const hosts::Snapshot s = host.Screen();
+    EXPECT_EQ(s.Char(c.row, c.column), c.ch) << c.name;
+    EXPECT_EQ(s.Attr(c.row, c.column), c.attr) << c.name;
   }
-  // The pause is counted whatever the adapter.
-  pc::PowerOn(&host, pc::kModeMono80);
-  screen::RetraceDelay(1234);
-  EXPECT_EQ(pc::ScanLines(), 1234u);
+  // And the copies the other way.
+  pc::PowerOn(&host, pc::AdapterKind::kMda);
+  screen::ScreenPrint("M", 1, 1, 0x01, 0, 1);
+  ScreenBuffer saved{};
+  screen::SaveScreen(saved, 0, 0);
+  screen::SaveRegion(saved, 1, 1, 2, 2, 0, 0);
+  EXPECT_EQ(pc::ScanLines(), 0u);
+  EXPECT_EQ(saved[0], 'M');
+}
+
+TEST_F(Video, RetraceDelayCountsVisibleScanLines) {
+  // Each unit ends with a visible line; one that meets the vertical blank
+  // lasts until it ends, so a frame (VGA 449 lines) lets 400 units through.
+  struct Case {
+    pc::AdapterKind adapter;
+    uint32_t count;
+    uint64_t scan_lines;
+  };
+  const Case cases[] = {
+      {pc::AdapterKind::kVga, 0, 0},
+      {pc::AdapterKind::kVga, 1, 1},
+      {pc::AdapterKind::kVga, 400, 400},
+      {pc::AdapterKind::kVga, 401, 450},  // the blank's 49 lines, then line 0
+      {pc::AdapterKind::kVga, 65535, 73522},
+      {pc::AdapterKind::kVga, 65536, 73523},
+      {pc::AdapterKind::kVga, 70000, 78526},
+      {pc::AdapterKind::kVga, UINT32_MAX, 4821100777},
+      // The pause counts the lines of the port the BIOS names, whatever the
+      // adapter: 200 of 262 on the CGA, 350 of 370 on the monochrome adapter.
+      {pc::AdapterKind::kCga, 1234, 1606},
+      {pc::AdapterKind::kMda, 1234, 1294},
+  };
+  for (const Case& c : cases) {
+    pc::PowerOn(&host, c.adapter);
+    screen::RetraceDelay(c.count);
+    EXPECT_EQ(pc::ScanLines(), c.scan_lines) << pc::AdapterOf(c.adapter).name << " " << c.count;
+  }
 }
 
 // --- Nothing outside its page or buffer ----------------------------------
@@ -469,7 +527,7 @@ TEST_F(Video, OutOfRangeCallsStayInsideTheirMemory) {
           std::all_of(memory.end() - kGuard, memory.end(), [](uint8_t x) { return x == 0xA5; }))
           << call.name << " size " << size;
     }
-    pc::PowerOn(&host, pc::kModeColour80);
+    pc::PowerOn(&host, pc::AdapterKind::kVga);
     const std::vector<uint8_t> outside = OutsidePage0();
     call.display();
     EXPECT_EQ(OutsidePage0(), outside) << call.name;

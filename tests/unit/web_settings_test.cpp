@@ -28,6 +28,7 @@ TEST(WebSettings, QueriesSetTheOptionsAndTheClock) {
          s.options.volume = 30;
        }},
       {"?sound=off&keys", [](PageSettings& s) { s.options.sound = SoundChoice::kOff; }},
+      {"?pixel-perfect&mono", [](PageSettings& s) { s.options.mono = true; }},
       {"?now=2026-12-20T14:30:15.25", [](PageSettings& s) {
          s.fixed_clock = true;
          s.clock = {2026, 12, 20, 14, 30, 15, 25};
@@ -66,7 +67,7 @@ TEST(WebSettings, BadParametersAreNamed) {
       {"?phosphor=pink", "phosphor=pink: expected green, amber or white"},
       {"?mono=1", "mono takes no value"},
       {"?volume=400", "volume=400: expected a number from 0 to 100"},
-      {"?record=hands.txt", "record: unknown parameter (mono, font, phosphor, sound, volume, now, keys)"},
+      {"?record=hands.txt", "record: unknown parameter (mono, font, phosphor, sound, volume, now, keys, pixel-perfect)"},
       {"?now=yesterday", "now=yesterday: expected a date and time such as 2026-12-20T14:30:15.25"},
       {"?now=2026-13-20T14:30:15", "now=2026-13-20T14:30:15: expected a date and time such as 2026-12-20T14:30:15.25"},
   };

@@ -1,11 +1,6 @@
 #include "hosts/web/shared_disk.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,7 +10,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace e = pc::dos_error;
 using hosts::web::SharedDisk;
 using hosts::web::TabStore;
@@ -33,14 +27,10 @@ struct Browser {
   std::vector<std::string> log;
 };
 
-// One tab: its own folder, a copy of the storage while it is brought up to
-// date, written back on Save.
+// One tab: its folder comes from the one storage on Load and goes back on Save.
 class FakeTab final : public TabStore {
  public:
-  FakeTab(Browser& browser, fs::path folder, std::string name)
-      : browser_(browser), folder_(std::move(folder)), name_(std::move(name)) {
-    fs::create_directories(folder_);
-  }
+  FakeTab(Browser& browser, std::string name) : browser_(browser), name_(std::move(name)) {}
 
   int Lock(const std::string& file, bool exclusive) override {
     for (const auto& [id, held] : browser_.locks) {
@@ -58,40 +48,30 @@ class FakeTab final : public TabStore {
     browser_.log.push_back(name_ + " unlock " + browser_.locks.at(id).name);
     browser_.locks.erase(id);
   }
-  void Load() override {
+  bool Load(hosts::web::FolderFiles* files) override {
     browser_.log.push_back(name_ + " load");
-    for (const auto& entry : fs::directory_iterator(folder_))
-      if (!browser_.storage.count(entry.path().filename().string())) fs::remove(entry.path());
-    for (const auto& [file, bytes] : browser_.storage) std::ofstream(folder_ / file, std::ios::binary) << bytes;
+    files->clear();
+    for (const auto& [file, bytes] : browser_.storage) (*files)[file] = {bytes, false};
+    return true;
   }
-  void Save() override {
+  void Save(const hosts::web::FolderFiles& files) override {
     browser_.log.push_back(name_ + " save");
     browser_.storage.clear();
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      browser_.storage[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
-    }
+    for (const auto& [file, stored] : files) browser_.storage[file] = stored.bytes;
   }
-  const fs::path& folder() const { return folder_; }
 
  private:
   Browser& browser_;
-  fs::path folder_;
   std::string name_;
 };
 
-// A tab's disk, used with the tab's folder as the current one, as the page's is.
+// A tab's disk.
 struct Tab {
-  Tab(Browser& browser, const fs::path& folder, const std::string& name)
-      : store(browser, folder, name), disk(std::make_unique<SharedDisk>(store)) {}
+  Tab(Browser& browser, const std::string& name) : store(browser, name), disk(std::make_unique<SharedDisk>(store)) {}
 
   template <typename Call>
   auto In(Call call) {
-    const fs::path before = fs::current_path();
-    fs::current_path(store.folder());
-    auto result = call(*disk);
-    fs::current_path(before);
-    return result;
+    return call(*disk);
   }
   int16_t Open(uint8_t mode, int16_t& handle) {
     return In([&](SharedDisk& d) { return d.Open("TALVEN.HGH", mode, handle); });
@@ -125,20 +105,11 @@ struct Tab {
 class WebSharedDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("talven_web_disk_" + std::to_string(getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    first_ = std::make_unique<Tab>(browser_, root_ / "first", "first");
-    second_ = std::make_unique<Tab>(browser_, root_ / "second", "second");
-  }
-  void TearDown() override {
-    first_.reset();
-    second_.reset();
-    fs::remove_all(root_);
+    first_ = std::make_unique<Tab>(browser_, "first");
+    second_ = std::make_unique<Tab>(browser_, "second");
   }
 
   Browser browser_;
-  fs::path root_;
   std::unique_ptr<Tab> first_, second_;
 };
 
@@ -221,23 +192,23 @@ TEST_F(WebSharedDisk, ReadingAloneStoresNothing) {
                                                     "first unlock TALVEN.HGH"}));
 }
 
-// The table made and saved as the game does, through a temporary file: the
-// name is locked from the moment it exists to the moment the run lets it go,
-// and no temporary file ever reaches the storage.
-TEST_F(WebSharedDisk, ASaveThroughATemporaryFileKeepsTheLockAndTheStorageWhole) {
+// The table made as the game does, through a temporary file, and saved in
+// place: the name is locked from the moment it exists to the moment the run
+// lets it go, and no temporary file ever reaches the storage.
+TEST_F(WebSharedDisk, ASaveKeepsTheLockAndTheStorageWhole) {
   const auto save = [](SharedDisk& d, const std::string& bytes, int16_t* held) {
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (held != nullptr) {
+      EXPECT_EQ(d.Rewrite(*held, data, static_cast<uint16_t>(bytes.size())), 0);
+      return *held;
+    }
     int16_t fresh = 0;
     std::string name;
     uint16_t moved = 0;
     EXPECT_EQ(d.CreateTemporary("", 0, fresh, name), 0);
-    EXPECT_EQ(d.Write(fresh, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint16_t>(bytes.size()), moved), 0);
+    EXPECT_EQ(d.Write(fresh, data, static_cast<uint16_t>(bytes.size()), moved), 0);
     EXPECT_EQ(d.Commit(fresh), 0);
-    if (held == nullptr) {
-      EXPECT_EQ(d.Rename(name.c_str(), "TALVEN.HGH"), 0);
-    } else {
-      EXPECT_EQ(d.Replace(*held, name.c_str()), 0);
-      EXPECT_EQ(d.Close(*held), 0);
-    }
+    EXPECT_EQ(d.Rename(name.c_str(), "TALVEN.HGH"), 0);
     return fresh;
   };
   int16_t mine = first_->In([&](SharedDisk& d) { return save(d, "blank", nullptr); });
@@ -245,7 +216,7 @@ TEST_F(WebSharedDisk, ASaveThroughATemporaryFileKeepsTheLockAndTheStorageWhole) 
   int16_t theirs = 0;
   EXPECT_EQ(second_->Open(0x02, theirs), e::kSharingViolation);
   mine = first_->In([&](SharedDisk& d) { return save(d, "with a score", &mine); });
-  EXPECT_EQ(second_->Open(0x02, theirs), e::kSharingViolation) << "the lock went over with the name";
+  EXPECT_EQ(second_->Open(0x02, theirs), e::kSharingViolation) << "the lock is kept";
   EXPECT_EQ(browser_.storage, (std::map<std::string, std::string>{{"TALVEN.HGH", "with a score"}}));
   // A second tab making the file meanwhile is refused, and keeps nothing.
   EXPECT_EQ(second_->In([&](SharedDisk& d) {
@@ -264,6 +235,21 @@ TEST_F(WebSharedDisk, ASaveThroughATemporaryFileKeepsTheLockAndTheStorageWhole) 
   EXPECT_EQ(second_->Read(theirs), "with a score");
   EXPECT_EQ(second_->Close(theirs), 0);
   EXPECT_EQ(browser_.storage, (std::map<std::string, std::string>{{"TALVEN.HGH", "with a score"}}));
+}
+
+// A save writes its bytes over the start of the file, keeps what follows and
+// the handle's position, and stores the file at once.
+TEST_F(WebSharedDisk, ASaveWritesInPlaceAndStoresAtOnce) {
+  browser_.storage["TALVEN.HGH"] = "0123456789";
+  int16_t handle = 0;
+  ASSERT_EQ(first_->Open(0x02, handle), 0);
+  EXPECT_EQ(first_->Read(handle), "0123456789");
+  EXPECT_EQ(first_->In([&](SharedDisk& d) { return d.Rewrite(handle, reinterpret_cast<const uint8_t*>("ab"), 2); }), 0);
+  EXPECT_EQ(browser_.storage["TALVEN.HGH"], "ab23456789");
+  EXPECT_EQ(first_->Read(handle), "") << "still at the end";
+  EXPECT_EQ(first_->In([&](SharedDisk& d) { return d.Rewrite(99, reinterpret_cast<const uint8_t*>("ab"), 2); }),
+            e::kInvalidHandle);
+  EXPECT_EQ(first_->Close(handle), 0);
 }
 
 TEST_F(WebSharedDisk, ClosingTheTabGivesItsLocksBack) {

@@ -35,7 +35,7 @@ struct Args {
 
 class Window : public ::testing::Test {
  protected:
-  void SetUp() override { pc::PowerOn(&host, pc::kModeColour80); }
+  void SetUp() override { pc::PowerOn(&host, pc::AdapterKind::kVga); }
 
   static void Draw(Args& a) {
     screen::DrawWindow(a.top, a.left, a.bottom, a.right, a.style, a.fg, a.bg, a.explode, a.shadow,
@@ -93,7 +93,7 @@ TEST_F(Window, FiveFrameStylesAndStylesOutOfRange) {
       {-1, "     ", "     ", "     ", 0}, {5, "     ", "     ", "     ", 0},
   };
   for (const Case& c : cases) {
-    pc::PowerOn(&host, pc::kModeColour80);
+    pc::PowerOn(&host, pc::AdapterKind::kVga);
     Args a;
     a.top = 10, a.left = 10, a.bottom = 10, a.right = 12, a.style = c.style;
     Draw(a);
@@ -171,7 +171,7 @@ TEST_F(Window, TitleShownOnlyWhenItLeavesALineCharacter) {
       {"", "┌" + Repeat("─", 20) + "┐"},
   };
   for (const Case& c : cases) {
-    pc::PowerOn(&host, pc::kModeColour80);
+    pc::PowerOn(&host, pc::AdapterKind::kVga);
     Args a;
     a.top = 5, a.left = 11, a.bottom = 8, a.right = 30, a.title = c.title;
     Draw(a);
@@ -190,7 +190,7 @@ TEST_F(Window, TitleColour) {
       {112, 14, 4, 112}, {0x170, 7, 0, 0x70}, {20, 7, 0, 132},
   };
   for (const Case& c : cases) {
-    pc::PowerOn(&host, pc::kModeColour80);
+    pc::PowerOn(&host, pc::AdapterKind::kVga);
     Args a;
     a.top = 5, a.left = 11, a.bottom = 8, a.right = 30, a.title = "Score";
     a.fg = c.fg, a.bg = c.bg, a.titleColour = c.titleColour;
@@ -243,13 +243,13 @@ TEST_F(Window, ShadowBands) {
       {0x170, Band({{5, 17, 11, 18}, {12, 17, 12, 39}}), 0x70, 176},
   };
   for (const Case& c : cases) {
-    pc::PowerOn(&host, pc::kModeColour80);
+    pc::PowerOn(&host, pc::AdapterKind::kVga);
     Scribble();
     Args plain;
     Draw(plain);
     const hosts::Snapshot without = host.Screen();
 
-    pc::PowerOn(&host, pc::kModeColour80);
+    pc::PowerOn(&host, pc::AdapterKind::kVga);
     Scribble();
     Args a;
     a.shadow = c.shadow;
@@ -266,7 +266,7 @@ TEST_F(Window, ShadowBands) {
     std::array<uint8_t, 4000> buffer{};
     screen::SaveScreen(buffer, 0, 1);
     std::array<uint8_t, 4000> expected = buffer;
-    pc::PowerOn(&host, pc::kModeColour80);
+    pc::PowerOn(&host, pc::AdapterKind::kVga);
     Scribble();
     screen::SaveScreen(buffer, 0, 1);
     Args b;
@@ -323,12 +323,13 @@ TEST_F(Window, GrowthOfAnInsideOutRectangleEnds) {
 }
 
 TEST_F(Window, TitleWindowGrowsInThirteenFrames) {
-  // A pause of one display frame per step: the host records each step.
+  // A pause of a frame's 400 visible lines and one more per step: each step
+  // crosses one frame boundary, and the host records it.
   host.RecordFrames(true);
   Args a;
-  a.top = 3, a.left = 3, a.bottom = 22, a.right = 78, a.explode = 449;
+  a.top = 3, a.left = 3, a.bottom = 22, a.right = 78, a.explode = 401;
   Draw(a);
-  EXPECT_EQ(pc::ScanLines(), 13u * 449u);
+  EXPECT_EQ(pc::ScanLines(), 13u * (449u + 1u));
   const std::vector<Rect> steps = screen::frame::GrowthSteps({3, 3, 22, 78});
   ASSERT_EQ(host.frames().size(), 13u);
   for (size_t i = 0; i < steps.size(); ++i) {
@@ -368,7 +369,7 @@ TEST_F(Window, GrowthEndsWithTheFullWindowAtAnySpeed) {
   };
   const Case cases[] = {{-1, 1, false}, {-1, 0, true}, {3, 1, true}, {INT_MIN, 1, false}};
   for (const Case& c : cases) {
-    pc::PowerOn(&host, pc::kModeColour80);
+    pc::PowerOn(&host, pc::AdapterKind::kVga);
     Args a = still;
     a.title = "Title", a.shadow = -3, a.explode = c.explode, a.fast = c.fast;
     Draw(a);
@@ -376,7 +377,7 @@ TEST_F(Window, GrowthEndsWithTheFullWindowAtAnySpeed) {
     EXPECT_EQ(pc::ScanLines() > 0, c.costs_retraces) << c.explode << "/" << c.fast;
   }
   // A positive pause is paid once a frame.
-  pc::PowerOn(&host, pc::kModeColour80);
+  pc::PowerOn(&host, pc::AdapterKind::kVga);
   Args a = still;
   a.title = "Title", a.explode = 3;
   Draw(a);
@@ -390,11 +391,17 @@ TEST_F(Window, OneCellInteriorDrawsOneFrame) {
   const uint64_t one_frame = pc::ScanLines();  // 9 cells
   EXPECT_EQ(one_frame, 9u);
   const auto drawn = host.Screen().cells;
-  for (int explode : {-1, 1000}) {
-    pc::PowerOn(&host, pc::kModeColour80);
-    a.explode = explode;
+  // The pause of 1,000 retraces from line 9: the frame's 391 visible lines
+  // left, a whole frame's 400, and 209 of the next: 2 x 449 + 209 lines.
+  const struct {
+    int explode;
+    uint64_t scan_lines;
+  } cases[] = {{-1, 9}, {1000, 2 * 449 + 209}};
+  for (const auto& c : cases) {
+    pc::PowerOn(&host, pc::AdapterKind::kVga);
+    a.explode = c.explode;
     Draw(a);
-    EXPECT_EQ(pc::ScanLines(), one_frame + (explode > 0 ? 1000u : 0u)) << explode;
+    EXPECT_EQ(pc::ScanLines(), c.scan_lines) << c.explode;
     EXPECT_EQ(host.Screen().cells, drawn);
   }
 }
@@ -434,7 +441,7 @@ TEST_F(Window, BufferWindowMatchesTheDisplayWindow) {
                         {4, 0x70, -1, "Page 2"},
                         {0, -2, 14, "Board"}};
   for (const Case& c : cases) {
-    pc::PowerOn(&host, pc::kModeColour80);
+    pc::PowerOn(&host, pc::AdapterKind::kVga);
     Scribble();
     std::array<uint8_t, 4000> buffer{};
     screen::SaveScreen(buffer, 0, 1);
@@ -477,7 +484,7 @@ TEST_F(Window, WindowsOffTheScreenStayInsideTheirMemory) {
   };
   for (const Rect& r : cases) {
     for (int shadow : {0, -1, -3, 0x70}) {
-      pc::PowerOn(&host, pc::kModeColour80);
+      pc::PowerOn(&host, pc::AdapterKind::kVga);
       const auto& video = pc::machine().video;
       const std::vector<uint8_t> outside(video.begin() + pc::kPageBytes, video.end());
       Args a;
@@ -502,7 +509,7 @@ TEST_F(Window, WindowsOffTheScreenStayInsideTheirMemory) {
   }
   // Growing windows partly off the screen, and inside out.
   for (const Rect& r : {Rect{-3, -10, 30, 95}, Rect{10, 10, 5, 5}, Rect{20, 10, 10, 60}}) {
-    pc::PowerOn(&host, pc::kModeColour80);
+    pc::PowerOn(&host, pc::AdapterKind::kVga);
     const auto& video = pc::machine().video;
     const std::vector<uint8_t> outside(video.begin() + pc::kPageBytes, video.end());
     Args a;

@@ -43,7 +43,7 @@ function assertPicture(pixels, phases, what) {
 const kFirstRun = [...handSteps(), '=k', '=y', '=abc', 'Enter', '=q'];
 
 describe('the screen', () => {
-  for (const [name, query, options] of [['VGA', '', []], ['MDA', 'mono', ['--mono']]]) {
+  for (const [name, query, options] of [['VGA', '', []], ['MDA', 'mono', ['--mono']], ['CGA', 'font=cga', ['--font=cga']]]) {
     test(`the ${name} title screen is the shared rasterizer's picture, pixel for pixel`, async (t) => {
       const browser = await withBrowser(t);
       const expected = expect(headlessFolder(t, 'title'), ['@title'], options);
@@ -53,11 +53,12 @@ describe('the screen', () => {
     });
   }
 
-  test('the canvas is scaled by a whole number and every pixel is a crisp square', async (t) => {
+  test('pixel-perfect scales the dots by a whole number, every one a crisp square', async (t) => {
     const browser = await withBrowser(t);
     const expected = expect(headlessFolder(t, 'scaled'), ['@title']).picture('title')['1-1'];
     // A high-density screen: 2 device pixels a CSS pixel, room for 3 x 720 device pixels across.
-    const page = await open(browser, server.origin, `now=${kNow}`, { width: 1100, height: 700, deviceScaleFactor: 2 });
+    const page = await open(browser, server.origin, `now=${kNow}&pixel-perfect`,
+      { width: 1100, height: 700, deviceScaleFactor: 2 });
     const s = await status(page);
     assert.equal(s.scale, 3);
     const box = await page.evaluate(() => {

@@ -1,29 +1,40 @@
 // What the browser must show and sound: the headless host plays the same keys
 // and the shared rasterizer draws its screens, for the browser test to compare.
 //
-//   talven_web_expect FOLDER [--mono] [--now=2026-12-20T14:30:15.25] [--hold] STEP...
+//   talven_web_expect FOLDER [--mono|--font=cga] [--volume=N] [--now=2026-12-20T14:30:15.25] [--hold] [--end-now] STEP...
 //
+// --mono and --font=cga choose the display adapter as the page's ?mono and
+// ?font=cga do.
 // --hold keeps TALVEN.HGH in the current folder locked, as another copy of
-// the game that holds it would.
+// the game that holds it would. --end-now ends the run where the steps end
+// as a page going away does (talven::EndRunNow), so that TALVEN.HGH is what
+// a quit at that moment leaves.
 // A step is a key by its name in the key table ("Enter", "Space",
 // "Backspace"), "=text" for the keys of each character, or "@name" for a
 // picture of the screen at the next key wait (the last one, after the run
 // has ended: the screen it left). FOLDER gets, for each picture,
 // the four blink phases as raw RGBA bytes, name-B-C.rgba (B the characters'
-// phase, C the cursor's, 1 shown, 0 hidden); and tones.json, the tone log.
+// phase, C the cursor's, 1 shown, 0 hidden); and tones.json, the tone log,
+// each tone with the level the sound card's synthesizer gives it at 48 kHz and
+// the page's default volume (levelDb, the RMS against full scale; null for
+// silence).
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "game/talven.h"
+#include "hosts/common/adapter_choice.h"
 #include "hosts/common/keymap.h"
 #include "hosts/common/raster.h"
+#include "hosts/common/speaker_synth.h"
 #include "hosts/headless/headless.h"
 #include "hosts/web/settings.h"
 
@@ -60,23 +71,44 @@ bool WritePictures(const std::string& folder, const hosts::Snapshot& s, hosts::L
   return true;
 }
 
+// The sound card's level of one tone at 48 kHz: the RMS of its samples in dB
+// against full scale, or nothing for a silent one.
+bool SoundCardLevelDb(const pc::Tone& tone, int volume, double* db) {
+  constexpr int kRate = 48'000;
+  hosts::SpeakerSynth synth(kRate, hosts::LevelForVolume(volume));
+  synth.Add({tone.freq_hz, tone.duration_us, tone.melody_start, 0}, 0);
+  std::vector<float> samples(static_cast<size_t>(synth.end() - synth.position()));
+  if (samples.empty() || !synth.Render(samples)) return false;
+  double sum = 0;
+  for (float x : samples) sum += static_cast<double>(x) * x;
+  *db = 10 * std::log10(sum / static_cast<double>(samples.size()));
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("usage: talven_web_expect FOLDER [--mono] [--now=DATE] [--hold] STEP...\n", stderr);
+    std::fputs("usage: talven_web_expect FOLDER [--mono|--font=cga] [--volume=N] [--now=DATE] [--hold] [--end-now] STEP...\n", stderr);
     return 2;
   }
   const std::string folder = argv[1];
   hosts::HeadlessHost host;
-  uint8_t mode = pc::kModeColour80;
+  hosts::Options options;
+  bool end_now = false;
   std::vector<std::string> pictures;
   for (int i = 2; i < argc; ++i) {
     const std::string_view step = argv[i];
     hosts::NamedKey named;
     pc::DateTime now;
     if (step == "--mono") {
-      mode = pc::kModeMono80;
+      options.mono = true;
+    } else if (step == "--font=cga") {
+      options.font = hosts::FontChoice::kCga;
+    } else if (step.substr(0, 9) == "--volume=") {
+      options.volume = std::atoi(std::string(step.substr(9)).c_str());
+    } else if (step == "--end-now") {
+      end_now = true;
     } else if (step == "--hold") {
       const int fd = open("TALVEN.HGH", O_RDWR | O_CREAT, 0666);
       if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -98,7 +130,9 @@ int main(int argc, char** argv) {
     }
   }
 
-  const hosts::SessionResult result = hosts::RunSession(host, talven::Main, mode);
+  const pc::AdapterKind adapter = hosts::AdapterFor(options);
+  const hosts::SessionResult result = hosts::RunSession(host, talven::Main, adapter);
+  if (end_now && !result.ended_by_program) talven::EndRunNow();
 
   for (size_t i = 0; i < pictures.size(); ++i) {
     hosts::Snapshot s;
@@ -111,14 +145,16 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "talven_web_expect: the run ended before picture %s\n", pictures[i].c_str());
       return 1;
     }
-    if (!WritePictures(folder, s, hosts::LookForMode(mode))) return 1;
+    if (!WritePictures(folder, s, adapter)) return 1;
   }
   std::ofstream tones(folder + "/tones.json");
   tones << "[\n";
   for (size_t i = 0; i < host.tones().size(); ++i) {
     const pc::Tone& t = host.tones()[i];
+    double db = 0;
+    const std::string level = SoundCardLevelDb(t, options.volume, &db) ? std::to_string(db) : "null";
     tones << "  {\"freqHz\": " << t.freq_hz << ", \"durationUs\": " << t.duration_us << ", \"startUs\": " << t.start_us
-          << ", \"melodyStart\": " << (t.melody_start ? "true" : "false") << "}"
+          << ", \"melodyStart\": " << (t.melody_start ? "true" : "false") << ", \"levelDb\": " << level << "}"
           << (i + 1 < host.tones().size() ? ",\n" : "\n");
   }
   tones << "]\n";

@@ -21,7 +21,13 @@ export function temporaryFolder(name) {
 // One server for a test file; closed by the returned function.
 export async function startServer() {
   const server = await serve(kWebDir, 0);
-  return { origin: `http://127.0.0.1:${server.address().port}`, close: () => server.close() };
+  return {
+    origin: `http://127.0.0.1:${server.address().port}`,
+    close: () => server.close(),
+    offline: (off) => {
+      server.offline = off;
+    },
+  };
 }
 
 // Chromium on the profile in folder (a new one when none is given); as root
@@ -104,10 +110,11 @@ export function handSteps() {
   return steps;
 }
 
-// The canvas's own pixels, RGBA.
+// The picture's own pixels, RGBA, dot for dot as the rasterizer drew them
+// (the screen shows them scaled).
 export async function canvasPixels(page) {
   const base64 = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
+    const canvas = Module.talven.picture;
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let text = '';
     for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode(...data.subarray(i, i + 0x8000));
@@ -146,4 +153,45 @@ export function matchPhases(pixels, phases) {
     if (!closest || differing < closest.differing) closest = { phase: null, differing, nearest: name };
   }
   return closest;
+}
+
+// The files the page keeps in this browser (the folder in localStorage, as
+// folder_disk.h stores it): name -> bytes; empty when none are kept.
+export async function storedFiles(page) {
+  const text = await page.evaluate(() => localStorage.getItem('talven-folder'));
+  const files = {};
+  if (text === null) return files;
+  const bytes = Buffer.from(text, 'base64');
+  if (bytes[0] !== 1) throw new Error(`the stored folder has version ${bytes[0]}`);
+  for (let at = 1; at < bytes.length;) {
+    at += 1;  // flags
+    const nameLength = bytes.readUInt16LE(at);
+    const name = bytes.subarray(at + 2, at + 2 + nameLength).toString('latin1');
+    at += 2 + nameLength;
+    const length = bytes.readUInt32LE(at);
+    files[name] = bytes.subarray(at + 4, at + 4 + length);
+    at += 4 + length;
+  }
+  return files;
+}
+
+// The page's folder as storedFiles reads it, written into localStorage
+// before the page's own script runs (for the next navigation).
+export async function storeFilesBeforeLoad(page, files) {
+  const parts = [1];
+  for (const [name, bytes] of Object.entries(files).sort()) {
+    const n = Buffer.from(name, 'latin1');
+    const head = Buffer.alloc(3);
+    head.writeUInt16LE(n.length, 1);
+    const size = Buffer.alloc(4);
+    size.writeUInt32LE(bytes.length);
+    parts.push(...head, ...n, ...size, ...bytes);
+  }
+  const text = Buffer.from(parts).toString('base64');
+  await page.evaluateOnNewDocument((t) => {
+    if (!sessionStorage.getItem('talven-test-stored')) {
+      localStorage.setItem('talven-folder', t);
+      sessionStorage.setItem('talven-test-stored', '1');
+    }
+  }, text);
 }

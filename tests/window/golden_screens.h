@@ -79,11 +79,21 @@ inline bool ParseGolden(const std::filesystem::path& path, GoldenScreen* out) {
   return true;
 }
 
+// Whether a golden file holds a screen (others hold a tool's output): its
+// attributes' legend after the 25 rows.
+inline bool IsScreen(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::string line;
+  for (int i = 0; i <= pc::kRows && std::getline(in, line); ++i) {
+  }
+  return line.rfind("attributes ", 0) == 0;
+}
+
 // Every golden screen, by name.
 inline std::vector<GoldenScreen> GoldenScreens() {
   std::vector<std::filesystem::path> paths;
   for (const auto& entry : std::filesystem::directory_iterator(TALVEN_GOLDEN_DIR))
-    if (entry.path().extension() == ".txt") paths.push_back(entry.path());
+    if (entry.path().extension() == ".txt" && IsScreen(entry.path())) paths.push_back(entry.path());
   std::sort(paths.begin(), paths.end());
   std::vector<GoldenScreen> screens;
   for (const auto& path : paths) {

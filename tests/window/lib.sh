@@ -48,9 +48,11 @@ fail() {
   exit 1
 }
 
-# start_x [WIDTHxHEIGHT]: an X server of our own; DISPLAY names it.
+# start_x [WIDTHxHEIGHT]: an X server of our own (another one after the one
+# before ended); DISPLAY names it.
 start_x() {
   local size=${1:-1024x768}
+  rm -f "$WORK/display"
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
   local end=$((SECONDS + 20))
@@ -133,6 +135,44 @@ wait_settled() {
     sleep 0.05
   done
   fail "the window did not settle"
+}
+
+# --- The game -------------------------------------------------------------
+
+source "$(dirname "${BASH_SOURCE[0]}")/../table.sh"
+
+# What the window saw last, for the tests (TALVEN_WINDOW_LOG): the screen as
+# last shown and the message box's title and text.
+export TALVEN_WINDOW_LOG=$WORK/window.log
+# last_screen: the screen the window showed last, 25 rows.
+last_screen() { sed -n '/^--- screen$/,/^--- /p' "$TALVEN_WINDOW_LOG" | sed -e '1d' -e '/^--- /d'; }
+# message_box: the message box's title line and text, nothing without one.
+message_box() { sed -n '/^--- message box: /,$p' "$TALVEN_WINDOW_LOG"; }
+
+# place_cards: the box numbers 1 to 24 of a hand, each with Enter, in one go.
+place_cards() {
+  local keys=() k
+  for k in $(seq 1 24); do
+    # shellcheck disable=SC2046
+    keys+=($(echo "$k" | sed 's/./& /g') Return)
+  done
+  press "${keys[@]}"
+}
+
+# to_initials: from the title screen, a first hand played to the end, the
+# all-time table taken into use, up to the initials of its new entry (a table
+# of scores below 0 takes any hand).
+to_initials() {
+  press space
+  wait_for 'ENTER A GRID NUMBER'
+  place_cards
+  wait_for 'LAST CARD'
+  press space
+  wait_for 'TOTAL SCORE'
+  press k
+  wait_for 'HIT Y OR N'
+  press y
+  wait_for 'ENTER YOUR INITIALS'
 }
 
 # close_window: as a window manager's close button.

@@ -25,7 +25,7 @@ hosts::Options PixelPerfect() {
 using WindowPixels = WindowTest;
 
 // The machine's clock at frame n.
-void AtFrame(uint64_t n) { pc::AdvanceClockTo(n * pc::machine().scan_lines_per_frame); }
+void AtFrame(uint64_t n) { pc::AdvanceClockTo(n * pc::machine().adapter.scan_lines_per_frame); }
 
 TEST_F(WindowPixels, TitleScreenOfTheGameDrawnFromTheFont) {
   WindowHost& host = Open(PixelPerfect());

@@ -45,7 +45,7 @@ const Look kLooks[] = {
 // drawing differs only in the rasterizer's colours, has its own tests.
 constexpr int kGoldenLooks = 3;
 
-void AtFrame(uint64_t n) { pc::AdvanceClockTo(n * pc::machine().scan_lines_per_frame); }
+void AtFrame(uint64_t n) { pc::AdvanceClockTo(n * pc::machine().adapter.scan_lines_per_frame); }
 
 TEST_F(WindowRedraw, ChangedPixelsAloneGiveTheWholePictureOnEveryGoldenScreen) {
   const std::vector<GoldenScreen> screens = GoldenScreens();

@@ -150,7 +150,7 @@ class WindowTest : public ::testing::Test {
     host_ = std::make_unique<WindowHost>(options);
     std::string error;
     EXPECT_TRUE(host_->Open(&error)) << error;
-    pc::PowerOn(host_.get(), host_->mode());
+    pc::PowerOn(host_.get(), host_->adapter());
     const hosts::Picture& p = host_->rasterizer().picture();
     const Size natural = hosts::window::NaturalSize({p.width, p.height}, options.pixel_perfect);
     if (!(host_->display().OutputSize() == natural)) {

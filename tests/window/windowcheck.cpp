@@ -17,5 +17,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "talven_windowcheck: %s\n", error.c_str());
     return 2;
   }
-  return hosts::window::RunInWindow([] { hostcheck::Check("window"); }, hostcheck::EndRunNow, options);
+  return hosts::window::RunInWindow(
+      {[] { hostcheck::Check("window"); }, hostcheck::EndRunNow, [] { hostcheck::Closing("window"); }}, options);
 }

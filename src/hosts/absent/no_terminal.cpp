@@ -5,7 +5,7 @@
 
 namespace hosts::terminal {
 
-int RunInTerminal(const std::function<void()>&, const std::function<void()>&, const Options&) {
+int RunInTerminal(const Program&, const Options&) {
   std::fputs("talven: this build has no terminal\n", stderr);
   return kStatusNotATerminal;
 }

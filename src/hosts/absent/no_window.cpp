@@ -7,7 +7,7 @@ namespace hosts::window {
 
 bool WindowBuilt() { return false; }
 
-int RunInWindow(const std::function<void()>&, const std::function<void()>&, const Options&) {
+int RunInWindow(const Program&, const Options&) {
   std::fputs("talven: this build has no window\n", stderr);
   return kStatusNoWindow;
 }

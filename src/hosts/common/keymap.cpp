@@ -119,6 +119,10 @@ pc::Key KeyFor(NamedKey key) { return FromWord(kKeys[static_cast<size_t>(key)].n
 
 std::string_view KeyName(NamedKey key) { return kKeys[static_cast<size_t>(key)].name; }
 
+bool IsKeypadDigit(NamedKey key) {
+  return (key >= NamedKey::kPad0 && key <= NamedKey::kPad9) || key == NamedKey::kPadPoint;
+}
+
 bool KeyForAlt(uint8_t b, pc::Key* out) {
   if (b >= '1' && b <= '9') {
     *out = {0, static_cast<uint8_t>(0x78 + (b - '1'))};

@@ -1,7 +1,9 @@
 // PC key codes: the (character code, scan code) pair a PC keyboard gives for
-// each key, in the form the enhanced keyboard services deliver it. Hosts turn
-// their own key events into a named key or a typed character, then look the
-// pair up here.
+// each key, in the form the enhanced keyboard services deliver it: the
+// machine has an enhanced keyboard, and its standard services translate.
+// Hosts turn their own key events into a named key or a typed character, then
+// look the pair up here; the keypad's keys get the keypad's codes (its Enter
+// E00Dh) wherever a host can tell them from the main block's.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +38,9 @@ bool KeyFor(NamedKey key, Modifiers mods, pc::Key* out);
 pc::Key KeyFor(NamedKey key);
 // The key's name, as a person reads it: "Enter", "F1", "Pad 7".
 std::string_view KeyName(NamedKey key);
+// The keypad's digits and point: with Num Lock off they are its cursor and
+// editing keys, which the table gives in their Shift column.
+bool IsKeypadDigit(NamedKey key);
 
 // A typed character (code page 437 code): its PC key pair. Letters, digits and
 // punctuation get the scan code of their key; Ctrl-letters (1 to 26) that of the

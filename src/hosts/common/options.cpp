@@ -149,6 +149,7 @@ std::string Usage(bool window_built) {
       "  --record FILE      append one line for each finished hand to FILE (JSON)\n"
       "  --help             show this text\n"
       "  --version          show the version\n"
+      "An option's value may be joined to it or follow it: --sound=bell, --sound bell.\n"
       "\n"
       "Environment: TALVEN_SOUND (speaker, bell or off) and TALVEN_VOLUME set the\n"
       "sound as --sound and --volume do; the command line wins. NO_COLOR shows the\n"

@@ -1,5 +1,6 @@
-// Pictures as PNG files, for tests and for people to look at: 8-bit RGB,
-// stored without compression, so no library is needed.
+// Pictures as PNG files, for the icon, for tests and for people to look at:
+// 8-bit RGB, deflated by a small encoder of its own (fixed Huffman codes), so
+// that no library is needed.
 #pragma once
 
 #include <string>

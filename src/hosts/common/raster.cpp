@@ -10,21 +10,12 @@
 namespace hosts {
 
 LookGeometry GeometryOf(Look look) {
-  // The cursor rows are what the BIOS sets for the mode: 6-7 of the CGA's 8,
-  // which the VGA's cursor emulation scales to 13-14 of 16; 11-12 of the MDA's 14.
-  // The MDA underlines on row 12, where its font draws '_'.
-  switch (look) {
-    case Look::kVga:
-      return {9, 16, 1, 13, 14, -1};
-    case Look::kMda:
-      return {9, 14, 1, 11, 12, 12};
-    case Look::kCga:
-      return {8, 8, 2, 6, 7, -1};
-  }
-  return {9, 16, 1, 13, 14, -1};
+  const pc::Adapter& a = pc::AdapterOf(look);
+  // The CGA's 200 lines are drawn twice, as a VGA shows its modes: every look
+  // then has 350 or more lines for a 4:3 picture.
+  const int line_repeat = look == Look::kCga ? 2 : 1;
+  return {a.cell_width, a.cell_height, line_repeat, a.cursor_first, a.cursor_last, a.underline_row};
 }
-
-Look LookForMode(uint8_t mode) { return mode == pc::kModeMono80 ? Look::kMda : Look::kVga; }
 
 uint32_t PackPixel(uint32_t rgb, PixelFormat format) {
   rgb &= 0xFFFFFF;

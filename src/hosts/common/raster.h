@@ -13,12 +13,11 @@
 
 namespace hosts {
 
-// The adapters whose text mode can be drawn.
-enum class Look {
-  kVga,  // colour text, mode 3: 9x16 cells, 720x400
-  kMda,  // monochrome text, mode 7: 9x14 cells, 720x350 in one phosphor colour
-  kCga,  // colour text on the 8x8 font: 640x200, every line shown twice, 640x400
-};
+// The adapter whose text mode is drawn: VGA (colour text, 9x16 cells,
+// 720x400), MDA (monochrome text, 9x14 cells, 720x350 in one phosphor colour)
+// or CGA (colour text on the 8x8 font, 640x200, every line shown twice:
+// 640x400).
+using Look = pc::AdapterKind;
 
 struct LookGeometry {
   int cell_width;    // dots
@@ -30,10 +29,8 @@ struct LookGeometry {
   int width() const { return cell_width * pc::kColumns; }
   int height() const { return cell_height * line_repeat * pc::kRows; }
 };
+// The adapter's cells and cursor as pixels.
 LookGeometry GeometryOf(Look look);
-
-// Monochrome for mode 7, colour otherwise.
-Look LookForMode(uint8_t mode);
 
 // One uint32_t per pixel, in one of two layouts.
 enum class PixelFormat {

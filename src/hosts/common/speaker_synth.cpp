@@ -55,8 +55,13 @@ double BandLimitedSquare(double phase, int odd_harmonics) {
   return 4 / std::numbers::pi * sum;
 }
 
+SpeakerWave WaveFor(uint32_t freq_hz, int sample_rate) {
+  const double hz = SoundedHz(freq_hz, sample_rate);
+  return {hz, OddHarmonics(hz, HarmonicLimitHz(sample_rate))};
+}
+
 SpeakerSynth::SpeakerSynth(int sample_rate, float level)
-    : sample_rate_(sample_rate), level_(level), limit_hz_(HarmonicLimitHz(sample_rate)) {}
+    : sample_rate_(sample_rate), level_(level) {}
 
 int64_t SpeakerSynth::SampleAt(uint64_t machine_us) const {
   const int64_t us = static_cast<int64_t>(machine_us) - static_cast<int64_t>(anchor_us_);
@@ -79,8 +84,8 @@ void SpeakerSynth::Add(const pc::Tone& tone, uint64_t machine_now_us) {
   }
   const int64_t end = SampleAt(tone.start_us + tone.duration_us);
   if (end <= start) return;
-  const double hz = SoundedHz(tone.freq_hz, sample_rate_);
-  tones_.push_back({start, end, hz, OddHarmonics(hz, limit_hz_)});
+  const SpeakerWave wave = WaveFor(tone.freq_hz, sample_rate_);
+  tones_.push_back({start, end, wave.hz, wave.odd_harmonics});
   end_ = end;
 }
 

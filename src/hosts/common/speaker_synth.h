@@ -47,6 +47,16 @@ int OddHarmonics(double hz, double limit_hz);
 // odd_harmonics odd harmonics. Nothing above them, so nothing folds back.
 double BandLimitedSquare(double phase, int odd_harmonics);
 
+// The one rule of every speaker, the sound card's and the browser's: a tone of
+// freq_hz at sample_rate sounds as level x BandLimitedSquare(phase,
+// odd_harmonics) at hz, the level LevelForVolume's, unscaled. So a tone is
+// equally loud wherever it plays.
+struct SpeakerWave {
+  double hz = 0;  // SoundedHz: 0 for silence
+  int odd_harmonics = 0;
+};
+SpeakerWave WaveFor(uint32_t freq_hz, int sample_rate);
+
 // The tone queue on a sample clock. Tones are placed by the machine's clock:
 // when nothing is scheduled, a tone that starts at the machine's now starts at
 // the next sample to be rendered; while tones are scheduled, the next keeps its
@@ -84,7 +94,6 @@ class SpeakerSynth {
 
   int sample_rate_;
   float level_;
-  double limit_hz_;
   std::deque<Scheduled> tones_;
   int64_t position_ = 0;
   int64_t end_ = 0;

@@ -146,15 +146,17 @@ std::vector<pc::Tone> OneAfterAnother(std::vector<pc::Tone> tones, uint64_t star
   return tones;
 }
 
-SessionResult RunSession(HeadlessHost& host, const std::function<void()>& entry, uint8_t mode) {
+SessionResult RunSession(HeadlessHost& host, const std::function<void()>& entry, pc::AdapterKind adapter) {
+  return RunSession(host, Program{entry, {}, {}}, adapter);
+}
+
+SessionResult RunSession(HeadlessHost& host, const Program& program, pc::AdapterKind adapter) {
+  RunFrame frame(program, [&host] { return host.disk().Problems(); });
   SessionResult result;
-  pc::PowerOn(&host, mode);
-  try {
-    entry();
-    result.ended_by_program = true;
-  } catch (const pc::PowerOff& off) {
-    result.power_off_signal = off.signal;
-  }
+  // The machine stays on: a test may go on calling the program.
+  result.end = RunProgram(frame, host, adapter);
+  result.ended_by_program = result.end.how == Ending::kQuit;
+  if (!result.ended_by_program) result.power_off_signal = result.end.signal;
   return result;
 }
 

@@ -12,6 +12,7 @@
 
 #include "hosts/common/keymap.h"
 #include "hosts/common/posix_disk.h"
+#include "hosts/common/run_frame.h"
 #include "pc/machine.h"
 
 namespace hosts {
@@ -100,11 +101,18 @@ std::vector<pc::Tone> OneAfterAnother(std::vector<pc::Tone> tones, uint64_t star
 struct SessionResult {
   bool ended_by_program = false;  // the entry point returned by itself
   int power_off_signal = -1;      // when the host ended it: 0 end of input
+  RunEnd end;                     // as the run's frame saw it
 };
 
-// Power on the machine with host plugged in, run entry, and stop it when the
-// script runs out.
+// The run's frame (RunFrame) with host and the display adapter: power on, run entry, and stop it when
+// the script runs out (kInputEnded) or a step ends it by throwing
+// pc::PowerOff (a signal's number: kSignal). Nothing is kept at such an end,
+// so that a test sees what the program saved by itself.
 SessionResult RunSession(HeadlessHost& host, const std::function<void()>& entry,
-                         uint8_t mode = pc::kModeColour80);
+                         pc::AdapterKind adapter = pc::AdapterKind::kVga);
+// The same for a whole program: ended from outside, its end_run_now and
+// closing screen run as in every host.
+SessionResult RunSession(HeadlessHost& host, const Program& program,
+                         pc::AdapterKind adapter = pc::AdapterKind::kVga);
 
 }  // namespace hosts

@@ -26,6 +26,19 @@ constexpr std::array<TildeEntry, 20> kTilde = {{
     {20, K::kF9},      {21, K::kF10},     {23, K::kF11},     {24, K::kF12},
 }};
 
+// SS3 and a final byte: the numeric keypad in application mode. These are
+// the keypad's own keys, as the window and the page give them.
+struct KeypadEntry {
+  uint8_t final_byte;
+  NamedKey key;
+};
+constexpr std::array<KeypadEntry, 16> kKeypad = {{
+    {'M', K::kPadEnter}, {'j', K::kPadTimes}, {'k', K::kPadPlus}, {'m', K::kPadMinus},
+    {'n', K::kPadPoint}, {'o', K::kPadDivide}, {'p', K::kPad0},   {'q', K::kPad1},
+    {'r', K::kPad2},     {'s', K::kPad3},      {'t', K::kPad4},   {'u', K::kPad5},
+    {'v', K::kPad6},     {'w', K::kPad7},      {'x', K::kPad8},   {'y', K::kPad9},
+}};
+
 // The final byte shared by CSI and SS3 forms: cursor keys, Home/End, F1-F4.
 bool LetterKey(uint8_t final_byte, NamedKey* key) {
   switch (final_byte) {
@@ -142,15 +155,18 @@ void InputParser::Byte(uint8_t b, std::vector<pc::Key>& keys) {
       return;
 
     case State::kUtf8:
-      if ((b & 0xC0) != 0x80) {  // broken character: dropped, the byte starts afresh
-        state_ = State::kGround;
-        Ground(b, keys);
-        return;
-      }
-      code_point_ = (code_point_ << 6) | (b & 0x3F);
-      if (--continuation_left_ == 0) {
-        state_ = State::kGround;
-        Character(code_point_, keys);
+      switch (decoder_.Feed(b)) {
+        case Utf8Decoder::Step::kMore:
+          return;
+        case Utf8Decoder::Step::kCharacter:
+          state_ = State::kGround;
+          Character(decoder_.code_point(), keys);
+          return;
+        case Utf8Decoder::Step::kInvalid:
+        case Utf8Decoder::Step::kBroken:  // broken character: dropped, the byte starts afresh
+          state_ = State::kGround;
+          Ground(b, keys);
+          return;
       }
       return;
   }
@@ -187,19 +203,9 @@ void InputParser::Ground(uint8_t b, std::vector<pc::Key>& keys) {
     Character(b, keys);  // Latin-1
     return;
   }
-  if (b >= 0xC2 && b <= 0xDF) {
-    code_point_ = b & 0x1F;
-    continuation_left_ = 1;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    code_point_ = b & 0x0F;
-    continuation_left_ = 2;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    code_point_ = b & 0x07;
-    continuation_left_ = 3;
-  } else {
-    return;  // a stray continuation or an invalid lead byte
-  }
-  state_ = State::kUtf8;
+  decoder_.Reset();
+  // A stray continuation or an invalid lead byte is dropped.
+  if (decoder_.Feed(b) == Utf8Decoder::Step::kMore) state_ = State::kUtf8;
 }
 
 void InputParser::Character(char32_t ch, std::vector<pc::Key>& keys) {
@@ -250,15 +256,13 @@ void InputParser::FinishSs3(uint8_t final_byte, std::vector<pc::Key>& keys) {
     keys.push_back(KeyFor(key));
     return;
   }
-  // The numeric keypad in application mode.
-  if (final_byte == 'M') {
-    keys.push_back(KeyFor(K::kEnter));
-    return;
-  }
-  if (final_byte >= 'j' && final_byte <= 'y') {
-    static constexpr std::string_view kKeypad = "*+,-./0123456789";
-    keys.push_back(KeyForCharacter(static_cast<uint8_t>(kKeypad[final_byte - 'j'])));
-  }
+  for (const KeypadEntry& e : kKeypad)
+    if (e.final_byte == final_byte) {
+      keys.push_back(KeyFor(e.key));
+      return;
+    }
+  // A VT keypad's comma: a PC's keypad has none, so it is the main block's.
+  if (final_byte == 'l') keys.push_back(KeyForCharacter(','));
 }
 
 }  // namespace hosts::terminal

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/common/utf8.h"
 #include "pc/machine.h"
 
 namespace hosts::terminal {
@@ -41,8 +42,7 @@ class InputParser {
   bool utf8_;
   State state_ = State::kGround;
   std::string params_;        // parameter and intermediate bytes of a CSI
-  char32_t code_point_ = 0;   // UTF-8 being assembled
-  int continuation_left_ = 0;
+  Utf8Decoder decoder_;       // a UTF-8 character being assembled
   int64_t last_byte_ms_ = 0;
 };
 

@@ -20,10 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/adapter_choice.h"
 #include "hosts/common/blink.h"
 #include "hosts/common/clock.h"
-#include "hosts/common/pacing.h"
 #include "hosts/common/posix_disk.h"
+#include "hosts/common/real_time_host.h"
+#include "hosts/common/run_frame.h"
+#include "hosts/common/signals.h"
 #include "hosts/common/speaker.h"
 #include "hosts/terminal/input.h"
 #include "hosts/terminal/screen.h"
@@ -38,11 +41,10 @@ namespace {
 
 // --- What the signal handlers may touch --------------------------------------
 
-volatile sig_atomic_t g_ending_signal = 0;  // the first terminating signal
+// The terminal's own signals; the ending ones are the trap's (SignalTrap).
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_stop_requested = 0;
 volatile sig_atomic_t g_continued = 0;
-int g_wake_fd = -1;  // write end of the self-pipe
 
 // For a crash: the terminal's modes before the program, and the bytes that
 // put its screen back, prepared in advance so the handler only writes.
@@ -51,64 +53,22 @@ struct termios g_shell_termios;
 char g_reset_bytes[256];
 size_t g_reset_length = 0;
 
-// Every signal whose default action ends the process, but for SIGKILL and
-// SIGSTOP, which cannot be caught, and the faults below: each ends the run as
-// a quit would, the table saved. The real-time signals too (EndingSignals).
-constexpr int kEndingSignals[] = {
-    SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGVTALRM,
-    SIGPROF, SIGXCPU, SIGXFSZ,   SIGSYS,  SIGTRAP, SIGIO,
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-};
-// A fault of the program's own: the terminal is put back and the process ends
-// by the signal. Sent from another process, they are ending signals too.
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-
-std::vector<int> EndingSignals() {
-  std::vector<int> signals(std::begin(kEndingSignals), std::end(kEndingSignals));
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals.push_back(sig);
-  return signals;
-}
-
-void OnSignal(int sig) {
-  const int saved_errno = errno;
+void OnOwnSignal(int sig) {
   switch (sig) {
     case SIGWINCH: g_resized = 1; break;
     case SIGTSTP: g_stop_requested = 1; break;
     case SIGCONT: g_continued = 1; break;
-    default:
-      if (g_ending_signal == 0) g_ending_signal = sig;
-      break;
+    default: break;
   }
-  if (g_wake_fd >= 0) {
-    const char byte = 0;
-    [[maybe_unused]] ssize_t n = write(g_wake_fd, &byte, 1);
-  }
-  errno = saved_errno;
+  SignalTrap::Wake();
 }
 
-// A fault: the terminal is put back with what a signal handler may do, the
-// default disposition restored, and the raise at the end ends the process as
-// the signal would have. The same signal sent by another process (kill) is no
-// fault: it ends the run like any ending signal.
-void OnCrash(int sig, siginfo_t* info, void*) {
-  if (info != nullptr && (info->si_code == SI_USER || info->si_code == SI_QUEUE) && info->si_pid != getpid()) {
-    OnSignal(sig);
-    return;
-  }
-  if (g_crash_restore_armed) {
-    [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, g_reset_bytes, g_reset_length);
-    tcsetattr(STDIN_FILENO, TCSANOW, &g_shell_termios);
-  }
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  sigaction(sig, &fallback, nullptr);
-  raise(sig);
+// A fault of the program's own: the terminal put back with what a signal
+// handler may do, before the process ends by the signal.
+void RestoreAfterCrash() {
+  if (!g_crash_restore_armed) return;
+  [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, g_reset_bytes, g_reset_length);
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_shell_termios);
 }
 
 bool Utf8Locale() {
@@ -123,7 +83,7 @@ bool NoColorWanted() {
 
 // --- The host -----------------------------------------------------------------
 
-class TerminalHost final : public pc::Host {
+class TerminalHost final : public RealTimeHost {
  public:
   // Sets the terminal up; false with a message when it cannot be used.
   bool Open(std::string* error);
@@ -137,93 +97,50 @@ class TerminalHost final : public pc::Host {
     sound_ = sound;
     speaker_ = speaker;
   }
-  // The run is over: waits end at once, frames no longer sleep.
-  void BeginEnding(int sig) {
-    ending_ = true;
-    ending_signal_ = sig;
-  }
 
   // pc::Host
   void Present() override;
-  void WaitForKey() override;
-  void Frame() override;
   void Sound(const pc::Tone& tone) override;
   pc::DateTime Now() override;
   pc::Dos* Disk() override { return &disk_; }
   const PosixDisk& disk() const { return disk_; }
 
  private:
+  // RealTimeHost
+  void Sleep(int64_t deadline_ns) override;
+  void Woke(bool awaiting_key) override;
+  bool TextBlinks() const override { return screen_->blinking(); }
+  int64_t OwnDeadline() const override;
+  void Follow() override;
+
   void InstallSignals();
-  void Pump(int64_t until_ns, bool until_key);
-  void HandleSignals();
   void ReadInput(int64_t now_ns);
   void Deliver(const std::vector<pc::Key>& keys);
   void FollowSize();
   void Suspend();
   void Resume();
-  [[noreturn]] void End(int sig) {
-    BeginEnding(sig);
-    throw pc::PowerOff{sig};
-  }
 
   UndoStack undo_;
-  int wake_read_fd_ = -1;
   SCREEN* curses_ = nullptr;
   std::unique_ptr<Screen> screen_;
   InputParser parser_;
-  Pacer pacer_;
-  std::vector<char> altstack_;
-  bool ending_ = false;
-  int ending_signal_ = 0;
   SoundChoice sound_ = SoundChoice::kBell;
   Speaker* speaker_ = nullptr;
   PosixDisk disk_;
 };
 
 void TerminalHost::InstallSignals() {
-  // The self-pipe: a signal's handler writes a byte, the wait wakes.
-  int fds[2];
-  if (pipe(fds) == 0) {
-    for (int fd : fds) {
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-      fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-    wake_read_fd_ = fds[0];
-    g_wake_fd = fds[1];
-    undo_.Push([this, fds] {
-      g_wake_fd = -1;
-      close(fds[0]);
-      close(fds[1]);
-      wake_read_fd_ = -1;
-    });
-  }
+  // The ending signals and the faults, with the wake-up pipe that ends a
+  // sleep in ppoll (without it, a signal still interrupts the sleep).
+  SignalTrap::Install(RestoreAfterCrash);
+  undo_.Push([] { SignalTrap::Remove(); });
 
-  g_ending_signal = 0;
   g_resized = 0;
   g_stop_requested = 0;
   g_continued = 0;
-  std::vector<int> ordinary = EndingSignals();
-  ordinary.insert(ordinary.end(), {SIGWINCH, SIGTSTP, SIGCONT});
-  for (int sig : ordinary) {
+  for (int sig : {SIGWINCH, SIGTSTP, SIGCONT}) {
     struct sigaction action {}, previous{};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(sig, &action, &previous);
-    undo_.Push([sig, previous] { sigaction(sig, &previous, nullptr); });
-  }
-
-  // Crash signals run on a stack of their own, so that the terminal is put
-  // back after a stack overflow too.
-  altstack_.resize(64 * 1024);
-  stack_t stack{}, previous_stack{};
-  stack.ss_sp = altstack_.data();
-  stack.ss_size = altstack_.size();
-  if (sigaltstack(&stack, &previous_stack) == 0)
-    undo_.Push([previous_stack] { sigaltstack(&previous_stack, nullptr); });
-  for (int sig : kCrashSignals) {
-    struct sigaction action {}, previous{};
-    action.sa_sigaction = OnCrash;
-    action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
+    action.sa_handler = OnOwnSignal;
     sigemptyset(&action.sa_mask);
     sigaction(sig, &action, &previous);
     undo_.Push([sig, previous] { sigaction(sig, &previous, nullptr); });
@@ -282,7 +199,7 @@ bool TerminalHost::Open(std::string* error) {
   screen_ = std::make_unique<Screen>(Screen::ChooseDepth(NoColorWanted()), utf8);
   parser_ = InputParser(utf8);
   FollowSize();
-  pacer_.Anchor(MonotonicNs(), 0);
+  StartClock();
   return true;
 }
 
@@ -294,22 +211,7 @@ void TerminalHost::FollowSize() {
 }
 
 void TerminalHost::Present() {
-  if (!ending_) screen_->Present(pc::machine(), hosts::BlinkOn(pc::machine()));
-}
-
-void TerminalHost::WaitForKey() {
-  if (ending_) throw pc::PowerOff{ending_signal_};
-  // From here the machine's clock runs in step with real time.
-  pacer_.Anchor(MonotonicNs(), pc::ScanLines());
-  Pump(-1, true);
-  pacer_.Anchor(MonotonicNs(), pc::ScanLines());
-}
-
-void TerminalHost::Frame() {
-  if (ending_) return;
-  Present();
-  const pc::Machine& m = pc::machine();
-  Pump(pacer_.FrameDue(MonotonicNs(), m.scan_lines, m.scan_lines_per_second), false);
+  if (!ending()) screen_->Present(pc::machine(), hosts::BlinkOn(pc::machine()));
 }
 
 void TerminalHost::Sound(const pc::Tone& note) {
@@ -319,7 +221,7 @@ void TerminalHost::Sound(const pc::Tone& note) {
       break;
     case SoundChoice::kBell:
       // The bell has one sound: a melody rings it once, a single tone not at all.
-      if (note.melody_start && !ending_) beep();
+      if (note.melody_start && !ending()) beep();
       break;
     case SoundChoice::kOff:
       break;
@@ -328,52 +230,36 @@ void TerminalHost::Sound(const pc::Tone& note) {
 
 pc::DateTime TerminalHost::Now() { return LocalNow(); }
 
-// Waits until until_ns (-1: no limit) or, with until_key, until a key is
-// queued; meanwhile reads input, follows signals and keeps blinking. While a
-// key is awaited the machine's clock follows real time.
-void TerminalHost::Pump(int64_t until_ns, bool until_key) {
-  const pc::Machine& m = pc::machine();
-  const auto follow_clock = [&](int64_t now_ns) {
-    if (until_key) pc::AdvanceClockTo(pacer_.LinesAt(now_ns, m.scan_lines_per_second));
-  };
-  for (;;) {
-    HandleSignals();
-    if (until_key && pc::KeyWaiting()) return;
+// Sleeps in ppoll until the deadline, input, or a signal's wake-up; then
+// reads what came and hands the keys that are complete to the machine.
+void TerminalHost::Sleep(int64_t deadline_ns) {
+  timespec timeout{};
+  timespec* wait = nullptr;  // nothing due: sleep until something happens
+  if (deadline_ns >= 0) {
     const int64_t now = MonotonicNs();
-    if (until_ns >= 0 && now >= until_ns) return;
-
-    // The next moment anything is due: the deadline, a pending Esc, a blink.
-    int64_t next = until_ns;
-    auto sooner = [&next](int64_t t) {
-      if (t >= 0 && (next < 0 || t < next)) next = t;
-    };
-    if (const int64_t esc_ms = parser_.Deadline(); esc_ms >= 0) sooner(esc_ms * 1'000'000);
-    if (until_key && screen_->blinking())
-      sooner(pacer_.TimeOfLines(hosts::NextBlinkChange(m), m.scan_lines_per_second));
-
-    timespec timeout{};
-    timespec* wait = nullptr;  // nothing due: sleep until something happens
-    if (next >= 0) {
-      const int64_t ns = next > now ? next - now : 0;
-      timeout.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
-      timeout.tv_nsec = static_cast<long>(ns % 1'000'000'000);
-      wait = &timeout;
-    }
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_read_fd_, POLLIN, 0}};
-    const int ready = ppoll(fds, wake_read_fd_ >= 0 ? 2 : 1, wait, nullptr);
-    if (ready > 0 && (fds[1].revents & POLLIN)) {
-      char drain[64];
-      while (read(wake_read_fd_, drain, sizeof drain) > 0) {
-      }
-    }
-    const int64_t after = MonotonicNs();
-    follow_clock(after);
-    if (ready > 0 && fds[0].revents) ReadInput(after);
-    std::vector<pc::Key> keys;
-    parser_.Tick(after / 1'000'000, keys);
-    Deliver(keys);
-    if (screen_->blinking() && hosts::BlinkOn(m) != screen_->blink_on()) Present();
+    const int64_t ns = deadline_ns > now ? deadline_ns - now : 0;
+    timeout.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+    timeout.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+    wait = &timeout;
   }
+  const int wake_fd = SignalTrap::WakeFd();
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_fd, POLLIN, 0}};
+  const int ready = ppoll(fds, wake_fd >= 0 ? 2 : 1, wait, nullptr);
+  if (ready > 0 && (fds[1].revents & POLLIN)) SignalTrap::Drain();
+  const int64_t after = MonotonicNs();
+  if (ready > 0 && fds[0].revents) ReadInput(after);
+  std::vector<pc::Key> keys;
+  parser_.Tick(after / 1'000'000, keys);
+  Deliver(keys);
+}
+
+void TerminalHost::Woke(bool) {
+  if (screen_->blinking() && hosts::BlinkOn(pc::machine()) != screen_->blink_on()) Present();
+}
+
+int64_t TerminalHost::OwnDeadline() const {
+  const int64_t esc_ms = parser_.Deadline();
+  return esc_ms >= 0 ? esc_ms * 1'000'000 : -1;
 }
 
 void TerminalHost::ReadInput(int64_t now_ns) {
@@ -382,8 +268,8 @@ void TerminalHost::ReadInput(int64_t now_ns) {
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
   if (n <= 0) {
     // The terminal is gone. A hangup that comes with it names the cause.
-    HandleSignals();
-    End(0);
+    if (const int sig = SignalTrap::Caught()) End({Ending::kSignal, sig});
+    End({Ending::kInputEnded, 0});
   }
   std::vector<pc::Key> keys;
   parser_.Feed(std::string_view(bytes, static_cast<size_t>(n)), now_ns / 1'000'000, keys);
@@ -397,8 +283,7 @@ void TerminalHost::Deliver(const std::vector<pc::Key>& keys) {
   for (const pc::Key& k : keys) pc::PushKey(k);
 }
 
-void TerminalHost::HandleSignals() {
-  if (g_ending_signal != 0) End(g_ending_signal);
+void TerminalHost::Follow() {
   if (g_stop_requested) {
     g_stop_requested = 0;
     Suspend();
@@ -430,8 +315,7 @@ void TerminalHost::Resume() {
 
 }  // namespace
 
-int RunInTerminal(const std::function<void()>& entry, const std::function<void()>& end_run_now,
-                  const Options& options) {
+int RunInTerminal(const Program& program, const Options& options) {
   std::setlocale(LC_ALL, "");
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs("talven: standard input and output must be a terminal\n", stderr);
@@ -452,42 +336,32 @@ int RunInTerminal(const std::function<void()>& entry, const std::function<void()
     return kStatusNotATerminal;
   }
 
-  int status = 0;
-  bool quit = false;  // the game ended as it does: the last tones may finish
-  std::string closing;
+  RunFrame frame(program, [&host] { return host.disk().Problems(); });
+  RunEnd end;
   try {
-    pc::PowerOn(&host, host.monochrome() ? pc::kModeMono80 : pc::kModeColour80);
-    try {
-      entry();
-      closing = host.Closing();
-      quit = true;
-    } catch (const pc::PowerOff& off) {
-      host.BeginEnding(off.signal);
-      status = off.signal != 0 ? 128 + off.signal : kStatusInputEnded;
-      try {
-        if (end_run_now) end_run_now();
-      } catch (const pc::PowerOff&) {
-        // The run was already ending.
-      }
-    }
+    end = RunProgram(frame, host, TerminalAdapter(host.monochrome()),
+                     [&host](const pc::PowerOff& off) { return host.EndedBy(off); });
   } catch (...) {
     host.Close();
-    pc::machine().host = nullptr;
+    frame.PowerOff();
     throw;
   }
+  // The closing screen stays on the terminal, however the run ended, with
+  // what follows below it: first the problems the program had with its
+  // files, a line each.
+  const std::string closing = host.Closing();
   host.Close();
-  pc::machine().host = nullptr;
-  // The closing screen stays on the terminal, with what follows below it:
-  // first the problems the program had with its files, a line each.
+  frame.PowerOff();
   for (size_t done = 0; done < closing.size();) {
     const ssize_t n = write(STDOUT_FILENO, closing.data() + done, closing.size() - done);
     if (n <= 0 && errno != EINTR) break;
     if (n > 0) done += static_cast<size_t>(n);
   }
-  for (const std::string& line : host.disk().Problems()) std::fprintf(stderr, "%s\n", line.c_str());
-  if (quit) speaker.Drain();
+  frame.Report([](const std::vector<std::string>& lines, const RunEnd&) { PrintProblems(lines, stderr); });
+  // A quit lets the last tones finish; any other end cuts them.
+  if (end.how == Ending::kQuit) speaker.Drain();
   speaker.Close();
-  return status;
+  return ExitStatus(end);
 }
 
 }  // namespace hosts::terminal

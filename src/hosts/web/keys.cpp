@@ -3,6 +3,7 @@
 #include <array>
 
 #include "hosts/common/cp437.h"
+#include "hosts/common/utf8.h"
 
 namespace hosts::web {
 
@@ -43,10 +44,6 @@ constexpr std::array<NamedCode, 48> kNamedCodes = {{
 // The browser's own: reload, full screen, developer tools.
 bool BrowserKey(NamedKey key) { return key == NamedKey::kF5 || key == NamedKey::kF11 || key == NamedKey::kF12; }
 
-bool KeypadDigit(NamedKey key) {
-  return (key >= NamedKey::kPad0 && key <= NamedKey::kPad9) || key == NamedKey::kPadPoint;
-}
-
 std::optional<NamedKey> Named(std::string_view code, std::string_view key) {
   if (!code.empty())
     for (const NamedCode& n : kNamedCodes)
@@ -76,29 +73,10 @@ std::optional<pc::Key> Typed(std::string_view key) {
 }  // namespace
 
 long SingleCharacter(std::string_view key) {
-  if (key.empty()) return -1;
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(key[i]); };
-  const unsigned char lead = byte(0);
-  size_t length = 1;
-  long ch = lead;
-  if (lead >= 0xF0) {
-    length = 4;
-    ch = lead & 0x07;
-  } else if (lead >= 0xE0) {
-    length = 3;
-    ch = lead & 0x0F;
-  } else if (lead >= 0xC0) {
-    length = 2;
-    ch = lead & 0x1F;
-  } else if (lead >= 0x80) {
-    return -1;
-  }
-  if (key.size() != length) return -1;
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return -1;
-    ch = ch << 6 | (byte(i) & 0x3F);
-  }
-  return ch;
+  size_t at = 0;
+  char32_t ch;
+  if (key.empty() || !NextCodePoint(key, at, &ch) || at != key.size()) return -1;
+  return static_cast<long>(ch);
 }
 
 std::optional<pc::Key> KeyFromEvent(std::string_view code, std::string_view key, EventModifiers mods) {
@@ -112,7 +90,7 @@ std::optional<pc::Key> KeyFromEvent(std::string_view code, std::string_view key,
     Modifiers pc_mods{mods.shift, false, mods.alt};
     // A keypad digit that typed no digit was pressed with Num Lock off: the
     // keypad's cursor key, which the table gives in its Shift column.
-    if (KeypadDigit(*named) && SingleCharacter(key) < 0 && !key.empty()) pc_mods.shift = true;
+    if (IsKeypadDigit(*named) && SingleCharacter(key) < 0 && !key.empty()) pc_mods.shift = true;
     pc::Key out;
     if (!KeyFor(*named, pc_mods, &out)) return std::nullopt;
     return out;

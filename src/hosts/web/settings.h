@@ -2,7 +2,8 @@
 // (`?mono&phosphor=amber`, `font=cga`, `sound=bell|off`, `volume=0..100`),
 // and `now=2026-12-20T14:30:15.25`, which stops the date and the time of day
 // at that moment, so that a test or a demonstration deals known cards.
-// `keys` belongs to the page (it shows the on-screen keys) and is passed over.
+// `keys` (the on-screen keys shown) and `pixel-perfect` (square dots, scaled
+// by whole numbers) belong to the page and are passed over.
 #pragma once
 
 #include <string>

@@ -39,8 +39,19 @@ int16_t SharedDisk::Begin(const char* name, int lock_mode, int* lock_id) {
   }
   // Files this tab holds are its own to change; with none held, another tab
   // may have written since the folder was last brought up to date.
-  if (locks_.empty()) store_.Load();
+  if (locks_.empty()) Load();
   return 0;
+}
+
+void SharedDisk::Load() {
+  FolderFiles files;
+  if (store_.Load(&files)) disk_.SetFiles(files);
+}
+
+void SharedDisk::Save() {
+  FolderFiles files = disk_.Files();
+  for (const std::string& name : temporaries_) files.erase(name);
+  store_.Save(files);
 }
 
 int16_t SharedDisk::Opened(int16_t err, int16_t handle, const std::string& name, int lock_id) {
@@ -98,32 +109,17 @@ int16_t SharedDisk::Rename(const char* from, const char* to) {
     std::swap(locks_[handle], unused);
     break;
   }
-  if (written_) store_.Save();
+  if (written_) Save();
   if (unused != 0) store_.Unlock(unused);
   return 0;
 }
 
-int16_t SharedDisk::Replace(int16_t handle, const char* from) {
-  const auto held = names_.find(handle);
-  if (held == names_.end()) return pc::dos_error::kInvalidHandle;
-  const std::string name = held->second;
-  written_ = false;
-  // The browser's file system keeps finding the old file under a name that a
-  // rename gave to another, and knows an open file only by its name: the held
-  // file's name is freed, then given to the new file. Nothing sees the folder
-  // between the two steps: the page runs on one thread, this tab holds the
-  // name's lock, and the storage is written after both.
-  if (const int16_t err = disk_.Delete(name.c_str()); err != 0) return err;
-  if (const int16_t err = disk_.Rename(from, name.c_str()); err != 0) return err;
-  temporaries_.erase(from);
-  // The file in the held one's place takes its lock and its name.
-  for (auto& [other, other_name] : names_) {
-    if (other_name != from) continue;
-    other_name = name;
-    std::swap(locks_[other], locks_[handle]);
-    break;
-  }
-  if (written_) store_.Save();
+int16_t SharedDisk::Rewrite(int16_t handle, const uint8_t* bytes, uint16_t count) {
+  if (names_.count(handle) == 0) return pc::dos_error::kInvalidHandle;
+  // In place, whole or not at all: the folder lives in memory, the page runs
+  // on one thread, and the storage takes the whole folder after it.
+  if (const int16_t err = disk_.Rewrite(handle, bytes, count); err != 0) return err;
+  Save();
   return 0;
 }
 
@@ -133,7 +129,7 @@ int16_t SharedDisk::Delete(const char* name) {
   written_ = false;
   const int16_t err = disk_.Delete(name);
   const bool stored = temporaries_.erase(name) == 0;
-  if (written_ && stored) store_.Save();
+  if (written_ && stored) Save();
   return err;
 }
 
@@ -160,7 +156,7 @@ int16_t SharedDisk::Close(int16_t handle) {
   names_.erase(handle);
   // Stored before the lock is given back, so that the tab that takes it next
   // reads what was written.
-  if (written_) store_.Save();
+  if (written_) Save();
   if (lock_id != 0) store_.Unlock(lock_id);
   return err;
 }

@@ -7,6 +7,12 @@
 
 namespace hosts::web {
 
+namespace {
+// The bell's ring on a page, which has no bell: a short square wave.
+constexpr uint32_t kBellHz = 880;
+constexpr double kBellS = 0.1;
+}  // namespace
+
 double ToneClock::StartOf(uint64_t start_us, uint64_t clock_us, double audio_now_s) {
   const double machine_s = static_cast<double>(start_us) / 1e6;
   // Where the tone belongs if the machine's clock stands at the audio clock's now.
@@ -19,16 +25,20 @@ double ToneClock::StartOf(uint64_t start_us, uint64_t clock_us, double audio_now
   return start_s;
 }
 
-std::vector<Note> NotesFor(const pc::Tone& tone, SoundChoice sound, double start_s, int sample_rate) {
+std::vector<Note> NotesFor(const pc::Tone& tone, SoundChoice sound, int volume_percent, double start_s,
+                           int sample_rate) {
+  const float level = LevelForVolume(volume_percent);
+  const auto note = [&](uint32_t freq_hz, double duration_s) -> std::vector<Note> {
+    const SpeakerWave wave = WaveFor(freq_hz, sample_rate);
+    if (wave.hz == 0 || duration_s <= 0) return {};
+    return {{wave.hz, start_s, duration_s, wave.odd_harmonics, level}};
+  };
   switch (sound) {
-    case SoundChoice::kSpeaker: {
-      const double hz = SoundedHz(tone.freq_hz, sample_rate);
-      if (hz == 0 || tone.duration_us == 0) return {};
-      return {{hz, start_s, static_cast<double>(tone.duration_us) / 1e6}};
-    }
+    case SoundChoice::kSpeaker:
+      return note(tone.freq_hz, static_cast<double>(tone.duration_us) / 1e6);
     case SoundChoice::kBell:
       if (!tone.melody_start) return {};
-      return {{880.0, start_s, 0.1}};
+      return note(kBellHz, kBellS);
     case SoundChoice::kOff:
       break;
   }

@@ -30,17 +30,22 @@ class ToneClock {
   double offset_s_ = 0;  // audio clock minus machine clock
 };
 
-// A square wave to play: what the speaker sounds for a tone.
+// A square wave to play: what the speaker sounds for a tone, by the rule of
+// every speaker (speaker_synth.h): level x BandLimitedSquare(phase,
+// odd_harmonics) at hz. The page sums exactly these harmonics, unnormalised.
 struct Note {
   double hz = 0;
   double start_s = 0;  // on the audio clock
   double duration_s = 0;
+  int odd_harmonics = 0;
+  float level = 0;
 };
 
-// What a tone gives with a sound choice at the audio clock's sample rate:
-// the speaker plays each tone it can sound (not rests, nor pitches the timer
-// cannot divide or the rate cannot carry); the bell rings once (880 Hz,
-// 0.1 s) at the start of each melody; off plays nothing.
-std::vector<Note> NotesFor(const pc::Tone& tone, SoundChoice sound, double start_s, int sample_rate);
+// What a tone gives with a sound choice and volume at the audio clock's
+// sample rate: the speaker plays each tone it can sound (not rests, nor
+// pitches the timer cannot divide or the rate cannot carry); the bell rings
+// once (880 Hz, 0.1 s) at the start of each melody; off plays nothing.
+std::vector<Note> NotesFor(const pc::Tone& tone, SoundChoice sound, int volume_percent, double start_s,
+                           int sample_rate);
 
 }  // namespace hosts::web

@@ -14,9 +14,6 @@ constexpr size_t kMaxStale = 64;
 
 constexpr uint32_t kBlack = 0xFF000000u;
 
-// How long a closed window lives on, hidden, on X11 (see Close).
-constexpr uint32_t kX11CloseMs = 50;
-
 std::string Failed(const char* what) { return std::string(what) + " (" + SDL_GetError() + ")"; }
 
 Rect Around(const std::vector<Rect>& rects) {
@@ -90,17 +87,7 @@ bool Display::Open(Size picture, bool pixel_perfect, std::string* error) {
 }
 
 void Display::Close() {
-  if (window_) {
-    // SDL 2 wakes its waits with a message sent to the window over a second
-    // connection to the X server; a window destroyed at once after one can be
-    // gone when the server gets to it, and the X library then ends the program
-    // as SDL closes that connection. Hidden at once, destroyed a moment later.
-    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
-      SDL_HideWindow(window_);
-      SDL_Delay(kX11CloseMs);
-    }
-    SDL_DestroyWindow(window_);  // and its surface with it
-  }
+  if (window_) SDL_DestroyWindow(window_);  // and its surface with it
   window_ = nullptr;
   surface_ = nullptr;
   surface_size_ = {};

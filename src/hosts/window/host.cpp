@@ -2,11 +2,11 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-
 #include "hosts/common/blink.h"
 #include "hosts/common/clock.h"
+#include "hosts/common/cp437.h"
 #include "hosts/common/icon.h"
+#include "hosts/common/tap.h"
 
 namespace hosts::window {
 
@@ -15,35 +15,7 @@ namespace {
 // The icon's pixels: twice the design, 64 x 64.
 constexpr int kIconScale = 2;
 
-// Anything on page 0 that blinks, so that a wait must wake at the phase's turn.
-bool PageBlinks(const pc::Machine& m) {
-  for (int i = 0; i < pc::kPageCells; ++i)
-    if (AttributeBlinks(m.video[2 * i + 1], m.intensity_backgrounds)) return true;
-  return false;
-}
-
-bool CursorShown(const pc::Machine& m) {
-  return m.cursor_visible && m.cursor[0].row < pc::kRows && m.cursor[0].col < pc::kColumns;
-}
-
 }  // namespace
-
-uint8_t ModeFor(const Options& options) { return options.mono ? pc::kModeMono80 : pc::kModeColour80; }
-
-Look LookFor(const Options& options) {
-  // The 8x8 look is a colour adapter's; a monochrome monitor has its own font.
-  if (options.font == FontChoice::kCga && !options.mono) return Look::kCga;
-  return LookForMode(ModeFor(options));
-}
-
-PhosphorColours PhosphorFor(const Options& options) {
-  switch (options.phosphor) {
-    case Phosphor::kAmber: return kAmberPhosphor;
-    case Phosphor::kWhite: return kWhitePhosphor;
-    case Phosphor::kGreen: break;
-  }
-  return kGreenPhosphor;
-}
 
 bool DriverShowsWindow(std::string_view driver, const char* asked_for) {
   if (driver != "offscreen" && driver != "dummy") return true;
@@ -51,11 +23,13 @@ bool DriverShowsWindow(std::string_view driver, const char* asked_for) {
 }
 
 WindowHost::WindowHost(const Options& options)
-    : options_(options), raster_(LookFor(options), PixelFormat::kArgb8888, PhosphorFor(options)) {}
+    : options_(options), raster_(AdapterFor(options), PixelFormat::kArgb8888, PhosphorFor(options)) {}
 
-bool WindowHost::Open(std::string* error) {
-  // Signals are this host's to handle: they end the run as a quit does.
+bool WindowHost::Open(std::string* error, DisplayWatch::LastWord last_word) {
+  // Signals are this host's to handle: they end the run as a quit does. So
+  // is a display that goes away.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  display_watch_.Arm(last_word);
   SDL_SetHint(SDL_HINT_APP_NAME, kWindowTitle);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *error = std::string("cannot open a window (") + SDL_GetError() + ")";
@@ -77,16 +51,17 @@ bool WindowHost::Open(std::string* error) {
     Close();
     return false;
   }
+  display_watch_.Start(SDL_GetWindowFromID(display_.window_id()));
   // The speaker on the sound card. A window has no bell to ring instead: with
   // --sound=bell, or without an audio device, it is silent.
   if (options_.sound == SoundChoice::kSpeaker) speaker_.Open(options_.volume);
   const Picture icon = MakeIcon(kIconScale);
   display_.SetIcon(icon.pixels, icon.width);
-  // The game has no use for the mouse: its moves need not wake the waits.
-  for (uint32_t type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
-    SDL_EventState(type, SDL_IGNORE);
+  // A click is a tap on the screen (tap.h); the mouse's moves need not wake
+  // the waits.
+  for (uint32_t type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL}) SDL_EventState(type, SDL_IGNORE);
   SDL_StartTextInput();
-  pacer_.Anchor(MonotonicNs(), 0);
+  StartClock();
   return true;
 }
 
@@ -96,34 +71,36 @@ void WindowHost::Close() {
   signals_.Stop();
   if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   video_started_ = false;
+  // Last: the display's end may still break the connection.
+  display_watch_.Stop();
 }
 
 void WindowHost::Present() {
-  if (ending_) return;
+  if (!ending()) Show();
+}
+
+void WindowHost::Show() {
   const DirtyRect dirty = raster_.Update(ScreenOf(pc::machine()));
   if (dirty.empty() && !redraw_) return;
   if (!dirty.empty()) display_.Upload(raster_.picture().pixels.data(), dirty.x, dirty.y, dirty.width, dirty.height);
   display_.Show(redraw_);
   redraw_ = false;
+  const auto page = pc::VisiblePage();
+  shown_.resize(pc::kPageCells);
+  for (int i = 0; i < pc::kPageCells; ++i) shown_[i] = static_cast<char>(page[2 * i]);
 }
 
-void WindowHost::WaitForKey() {
-  if (ending_) throw pc::PowerOff{ending_signal_};
-  // From here the machine's clock runs in step with real time.
-  pacer_.Anchor(MonotonicNs(), pc::ScanLines());
-  Pump(-1, true);
-  pacer_.Anchor(MonotonicNs(), pc::ScanLines());
-}
-
-void WindowHost::Frame() {
-  if (ending_) return;
-  Present();
-  const pc::Machine& m = pc::machine();
-  Pump(pacer_.FrameDue(MonotonicNs(), m.scan_lines, m.scan_lines_per_second), false);
+std::string WindowHost::ShownText() const {
+  std::string text;
+  for (size_t i = 0; i < shown_.size(); ++i) {
+    AppendUtf8(text, Cp437ToUnicode(static_cast<uint8_t>(shown_[i])));
+    if ((i + 1) % pc::kColumns == 0) text += '\n';
+  }
+  return text;
 }
 
 void WindowHost::Sound(const pc::Tone& tone) {
-  if (speaker_.is_open() && !ending_) speaker_.Play(tone, pc::ClockUs());
+  if (speaker_.is_open() && !ending()) speaker_.Play(tone, pc::ClockUs());
 }
 
 pc::DateTime WindowHost::Now() { return LocalNow(); }
@@ -135,55 +112,46 @@ void WindowHost::HoldClosingScreen() {
   WaitForKey();
 }
 
-// Waits until until_ns (-1: no limit) or, with until_key, until a key is
-// queued. Meanwhile handles the window's events and, while a key is awaited,
-// lets the machine's clock follow real time and wakes only when a blink or
-// cursor phase turns on the screen; with nothing blinking it sleeps until an
-// event.
-void WindowHost::Pump(int64_t until_ns, bool until_key) {
-  const pc::Machine& m = pc::machine();
-  for (;;) {
-    if (const int sig = SignalWatch::Caught()) End(sig);
-    if (until_key && pc::KeyWaiting()) return;
+// Sleeps in SDL's event wait until the deadline or an event (a signal posts
+// one), then handles what came.
+void WindowHost::Sleep(int64_t deadline_ns) {
+  SDL_Event event;
+  bool got;
+  if (deadline_ns < 0) {
+    got = SDL_WaitEvent(&event) == 1;
+  } else {
     const int64_t now = MonotonicNs();
-    if (until_ns >= 0 && now >= until_ns) return;
-
-    int64_t next = until_ns;
-    const auto sooner = [&next](int64_t t) {
-      if (t >= 0 && (next < 0 || t < next)) next = t;
-    };
-    if (until_key && PageBlinks(m)) sooner(pacer_.TimeOfLines(NextBlinkChange(m), m.scan_lines_per_second));
-    if (until_key && CursorShown(m)) sooner(pacer_.TimeOfLines(NextCursorChange(m), m.scan_lines_per_second));
-
-    SDL_Event event;
-    bool got;
-    if (next < 0) {
-      got = SDL_WaitEvent(&event) == 1;
-    } else {
-      // Rounded up, so that the wait never ends just before the moment; a
-      // moment already past (a long redraw) is no wait, where a negative
-      // timeout would wait for ever.
-      const int64_t ms = std::max<int64_t>(0, (next - now + 999'999) / 1'000'000);
-      got = SDL_WaitEventTimeout(&event, static_cast<int>(ms)) == 1;
-    }
-    if (until_key) pc::AdvanceClockTo(pacer_.LinesAt(MonotonicNs(), m.scan_lines_per_second));
-    if (got) {
-      Handle(event);
-      while (SDL_PollEvent(&event) == 1) Handle(event);
-    }
-    if (until_key || redraw_) Present();
+    // Rounded up, so that the wait never ends just before the moment.
+    const int64_t ms = deadline_ns > now ? (deadline_ns - now + 999'999) / 1'000'000 : 0;
+    got = SDL_WaitEventTimeout(&event, static_cast<int>(ms)) == 1;
   }
+  if (got) {
+    Handle(event);
+    while (SDL_PollEvent(&event) == 1) Handle(event);
+  }
+}
+
+void WindowHost::Woke(bool awaiting_key) {
+  if (awaiting_key || redraw_) Present();
+}
+
+bool WindowHost::TextBlinks() const { return PageBlinks(pc::machine()); }
+
+bool WindowHost::CursorBlinks() const { return CursorShown(pc::machine()); }
+
+void WindowHost::Follow() {
+  if (DisplayWatch::Failed()) End({Ending::kDisplayLost, 0});
 }
 
 void WindowHost::Handle(const SDL_Event& event) {
   std::vector<pc::Key> pressed;
   switch (event.type) {
     case SDL_QUIT:
-      End(0);
+      End({Ending::kWindowClosed, 0});
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          End(0);
+          End({Ending::kWindowClosed, 0});
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -217,11 +185,29 @@ void WindowHost::Handle(const SDL_Event& event) {
     case SDL_TEXTINPUT:
       keys_.Text(event.text.text, pressed);
       break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT) Click(event.button.x, event.button.y, pressed);
+      break;
     default:
-      if (event.type == SignalWatch::EventType() && SignalWatch::Caught() != 0) End(SignalWatch::Caught());
+      // A signal's event only wakes the wait, which then ends the run; the
+      // display's own events tell DisplayWatch what it watches for.
       break;
   }
   for (const pc::Key& key : pressed) pc::PushKey(key);
+}
+
+// A click at x, y (the window's coordinates, which a high-density display
+// scales to its drawable pixels) types what a tap on that cell does.
+void WindowHost::Click(int x, int y, std::vector<pc::Key>& out) {
+  int window_width = 0, window_height = 0;
+  SDL_GetWindowSize(SDL_GetWindowFromID(display_.window_id()), &window_width, &window_height);
+  const Size drawable = display_.OutputSize();
+  if (window_width <= 0 || window_height <= 0) return;
+  const int px = static_cast<int>(static_cast<long long>(x) * drawable.width / window_width);
+  const int py = static_cast<int>(static_cast<long long>(y) * drawable.height / window_height);
+  int row = 0, column = 0;
+  if (!CellAt(display_.CurrentLayout().picture, pc::kColumns, pc::kRows, px, py, &row, &column)) return;
+  for (const pc::Key& key : KeysForTap(ScreenOf(pc::machine()).cells, row, column)) out.push_back(key);
 }
 
 }  // namespace hosts::window

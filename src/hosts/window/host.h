@@ -10,30 +10,26 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/common/adapter_choice.h"
 #include "hosts/common/options.h"
-#include "hosts/common/pacing.h"
 #include "hosts/common/posix_disk.h"
 #include "hosts/common/raster.h"
+#include "hosts/common/real_time_host.h"
 #include "hosts/common/speaker.h"
 #include "hosts/window/display.h"
 #include "hosts/window/keys.h"
+#include "hosts/window/lost_display.h"
 #include "hosts/window/signals.h"
 #include "pc/machine.h"
 
 namespace hosts::window {
-
-// How the options show the screen: the adapter's mode, the look of its text,
-// the phosphor of a monochrome monitor.
-uint8_t ModeFor(const Options& options);
-Look LookFor(const Options& options);
-PhosphorColours PhosphorFor(const Options& options);
 
 // Whether SDL's video driver shows a window a player can see. With no display
 // to answer, SDL falls back to drivers that draw into memory (offscreen,
 // dummy): those only when asked for by name (SDL_VIDEODRIVER), as tests do.
 bool DriverShowsWindow(std::string_view driver, const char* asked_for);
 
-class WindowHost final : public pc::Host {
+class WindowHost final : public RealTimeHost {
  public:
   explicit WindowHost(const Options& options);
   WindowHost(const WindowHost&) = delete;
@@ -42,42 +38,49 @@ class WindowHost final : public pc::Host {
 
   // Starts SDL's video and opens the window, and the speaker as the options
   // ask; false with a message (a speaker that does not open is silence).
-  bool Open(std::string* error);
+  // last_word is what a broken connection to the display ends the process
+  // with (DisplayWatch); nullptr for Xlib's own end.
+  bool Open(std::string* error, DisplayWatch::LastWord last_word = nullptr);
   // At a quit: the tones still queued are played out (a little while at most).
   void DrainSound() { speaker_.Drain(); }
   // Closes the window and the speaker, cutting what it still had to play.
   void Close();
 
-  uint8_t mode() const { return ModeFor(options_); }
-  // The run is over: waits end at once, frames neither draw nor sleep.
-  void BeginEnding(int sig) {
-    ending_ = true;
-    ending_signal_ = sig;
-  }
+  pc::AdapterKind adapter() const { return AdapterFor(options_); }
   // After the program's end: its closing screen stays until a key is pressed
   // (returns) or the window is closed (throws PowerOff).
   void HoldClosingScreen();
+  // Shows the screen as it stands, ending or not: the closing screen drawn
+  // after a run ended from outside.
+  void ShowLast() { Show(); }
+  // The text of the screen as last shown, 25 rows of UTF-8 (for the window's
+  // log, TALVEN_WINDOW_LOG).
+  std::string ShownText() const;
 
   Display& display() { return display_; }
   bool speaker_open() const { return speaker_.is_open(); }
   const Rasterizer& rasterizer() const { return raster_; }
+  const PosixDisk& disk() const { return disk_; }
   // Handles one event as the waits do (tests feed events through it).
   void Handle(const SDL_Event& event);
 
   // pc::Host
   void Present() override;
-  void WaitForKey() override;
-  void Frame() override;
   void Sound(const pc::Tone& tone) override;
   pc::DateTime Now() override;
   pc::Dos* Disk() override { return &disk_; }
 
  private:
-  void Pump(int64_t until_ns, bool until_key);
-  [[noreturn]] void End(int sig) {
-    BeginEnding(sig);
-    throw pc::PowerOff{sig};
-  }
+  // RealTimeHost
+  void Sleep(int64_t deadline_ns) override;
+  void Woke(bool awaiting_key) override;
+  bool TextBlinks() const override;
+  bool CursorBlinks() const override;
+  void Follow() override;
+
+  void Show();
+  // A click at window pixel x, y: the keys a tap there types.
+  void Click(int x, int y, std::vector<pc::Key>& out);
 
   Options options_;
   bool video_started_ = false;
@@ -85,11 +88,10 @@ class WindowHost final : public pc::Host {
   Rasterizer raster_;
   KeyTranslator keys_;
   SignalWatch signals_;
+  DisplayWatch display_watch_;
   Speaker speaker_;
-  Pacer pacer_;
   bool redraw_ = false;  // the window needs drawing again, picture or not
-  bool ending_ = false;
-  int ending_signal_ = 0;
+  std::string shown_;    // page 0's characters as last shown
   PosixDisk disk_;
 };
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "hosts/common/cp437.h"
+#include "hosts/common/utf8.h"
 
 namespace hosts::window {
 
@@ -34,27 +35,6 @@ constexpr std::array<std::pair<SDL_Keycode, NamedKey>, kNamedKeys> kNamed = {{
     {SDLK_KP_DIVIDE, NamedKey::kPadDivide},
 }};
 
-bool IsDigitPad(NamedKey key) {
-  return (key >= NamedKey::kPad0 && key <= NamedKey::kPad9) || key == NamedKey::kPadPoint;
-}
-
-// The next code point of UTF-8 text; U+FFFD for a malformed sequence.
-char32_t NextCodePoint(std::string_view text, size_t& at) {
-  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-  const uint8_t lead = byte(at++);
-  int extra = 0;
-  char32_t cp = lead;
-  if (lead >= 0xF0 && lead < 0xF8) extra = 3, cp = lead & 0x07;
-  else if (lead >= 0xE0) extra = 2, cp = lead & 0x0F;
-  else if (lead >= 0xC0) extra = 1, cp = lead & 0x1F;
-  else if (lead >= 0x80) return 0xFFFD;
-  for (; extra > 0; --extra) {
-    if (at >= text.size() || (byte(at) & 0xC0) != 0x80) return 0xFFFD;
-    cp = cp << 6 | (byte(at++) & 0x3F);
-  }
-  return cp;
-}
-
 }  // namespace
 
 std::optional<NamedKey> NamedKeyOf(SDL_Keycode sym) {
@@ -79,7 +59,7 @@ void KeyTranslator::KeyDown(SDL_Keycode sym, uint16_t sdl_mod, std::vector<pc::K
   if (const std::optional<NamedKey> named = NamedKeyOf(sym)) {
     // With Num Lock off the digit keys of the keypad are cursor keys, as
     // Shift makes them with it on.
-    if (IsDigitPad(*named) && (sdl_mod & KMOD_NUM) == 0) mods.shift = !mods.shift;
+    if (IsKeypadDigit(*named) && (sdl_mod & KMOD_NUM) == 0) mods.shift = !mods.shift;
     if (KeyFor(*named, mods, &key)) out.push_back(key);
     drop_text_ = true;
     return;
@@ -102,7 +82,9 @@ void KeyTranslator::Text(std::string_view utf8, std::vector<pc::Key>& out) {
     return;
   }
   for (size_t at = 0; at < utf8.size();) {
-    const int code = UnicodeToCp437(NextCodePoint(utf8, at));
+    char32_t ch;
+    if (!NextCodePoint(utf8, at, &ch)) continue;
+    const int code = UnicodeToCp437(ch);
     if (code >= 0) out.push_back(KeyForCharacter(static_cast<uint8_t>(code)));
   }
 }

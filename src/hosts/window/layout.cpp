@@ -42,4 +42,11 @@ Size FirstWindowSize(Size picture, bool pixel_perfect, Size usable) {
   return {natural.width * n, natural.height * n};
 }
 
+bool CellAt(const Rect& picture, int columns, int rows, int x, int y, int* row, int* column) {
+  if (x < picture.x || y < picture.y || x >= picture.x + picture.width || y >= picture.y + picture.height) return false;
+  *column = static_cast<int>(static_cast<long long>(x - picture.x) * columns / picture.width);
+  *row = static_cast<int>(static_cast<long long>(y - picture.y) * rows / picture.height);
+  return true;
+}
+
 }  // namespace hosts::window

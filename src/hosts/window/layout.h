@@ -44,4 +44,9 @@ Size NaturalSize(Size picture, bool pixel_perfect);
 // that keeps it inside the usable area of the desktop (at least once).
 Size FirstWindowSize(Size picture, bool pixel_perfect, Size usable);
 
+// The cell of a screen of columns x rows cells under the point x, y of the
+// window (its drawable pixels) when the picture is drawn at picture: false
+// outside the picture.
+bool CellAt(const Rect& picture, int columns, int rows, int x, int y, int* row, int* column);
+
 }  // namespace hosts::window

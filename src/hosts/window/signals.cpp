@@ -2,49 +2,32 @@
 
 #include <SDL_events.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <csignal>
-#include <iterator>
-#include <mutex>
 #include <system_error>
-#include <thread>
+
+#include "hosts/common/signals.h"
 
 namespace hosts::window {
 
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-volatile sig_atomic_t g_caught = 0;
-int g_pipe[2] = {-1, -1};
-
-// What the watches share, under g_lock.
-std::mutex g_lock;
-int g_watches = 0;
-std::thread g_thread;
-std::atomic<bool> g_stopping{false};
-struct sigaction g_previous[std::size(kSignals)];
-
-void OnSignal(int sig) {
-  const int saved_errno = errno;
-  if (g_caught == 0) g_caught = sig;
-  const char byte = 0;
-  [[maybe_unused]] ssize_t n = write(g_pipe[1], &byte, 1);
-  errno = saved_errno;
-}
-
-void Watch(uint32_t event_type, int read_fd) {
-  char byte;
+void Watch(uint32_t event_type, int wake_fd, int stop_fd) {
   for (;;) {
-    const ssize_t n = read(read_fd, &byte, 1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || g_stopping) return;
-    SDL_Event event{};
-    event.type = event_type;
-    SDL_PushEvent(&event);
+    pollfd fds[2] = {{wake_fd, POLLIN, 0}, {stop_fd, POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents != 0) return;
+    if (fds[0].revents != 0) {
+      SignalTrap::Drain();
+      SDL_Event event{};
+      event.type = event_type;
+      SDL_PushEvent(&event);
+    }
   }
 }
 
@@ -55,32 +38,26 @@ uint32_t SignalWatch::EventType() {
   return type;
 }
 
-int SignalWatch::Caught() { return g_caught; }
-
 bool SignalWatch::Start() {
   if (started_) return true;
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (g_watches == 0) {
-    const uint32_t type = EventType();
-    if (type == static_cast<uint32_t>(-1) || pipe2(g_pipe, O_CLOEXEC) != 0) return false;
-    g_caught = 0;
-    g_stopping = false;
-    try {
-      g_thread = std::thread(Watch, type, g_pipe[0]);
-    } catch (const std::system_error&) {
-      close(g_pipe[0]);
-      close(g_pipe[1]);
-      g_pipe[0] = g_pipe[1] = -1;
-      return false;
-    }
-    for (size_t i = 0; i < std::size(kSignals); ++i) {
-      struct sigaction action {};
-      action.sa_handler = OnSignal;
-      sigemptyset(&action.sa_mask);
-      sigaction(kSignals[i], &action, &g_previous[i]);
-    }
+  const uint32_t type = EventType();
+  if (type == static_cast<uint32_t>(-1) || pipe2(stop_, O_CLOEXEC) != 0) return false;
+  if (!SignalTrap::Install()) {
+    SignalTrap::Remove();
+    close(stop_[0]);
+    close(stop_[1]);
+    stop_[0] = stop_[1] = -1;
+    return false;
   }
-  ++g_watches;
+  try {
+    thread_ = std::thread(Watch, type, SignalTrap::WakeFd(), stop_[0]);
+  } catch (const std::system_error&) {
+    SignalTrap::Remove();
+    close(stop_[0]);
+    close(stop_[1]);
+    stop_[0] = stop_[1] = -1;
+    return false;
+  }
   started_ = true;
   return true;
 }
@@ -88,16 +65,13 @@ bool SignalWatch::Start() {
 void SignalWatch::Stop() {
   if (!started_) return;
   started_ = false;
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (--g_watches > 0) return;
-  for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
-  g_stopping = true;
   const char byte = 0;
-  [[maybe_unused]] ssize_t n = write(g_pipe[1], &byte, 1);
-  g_thread.join();
-  close(g_pipe[0]);
-  close(g_pipe[1]);
-  g_pipe[0] = g_pipe[1] = -1;
+  [[maybe_unused]] const ssize_t n = write(stop_[1], &byte, 1);
+  thread_.join();
+  close(stop_[0]);
+  close(stop_[1]);
+  stop_[0] = stop_[1] = -1;
+  SignalTrap::Remove();
 }
 
 }  // namespace hosts::window

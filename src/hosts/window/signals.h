@@ -1,13 +1,11 @@
-// Terminating signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT) for a host that
-// sleeps in the window system's event wait. A handler may only set a flag and
-// write to a pipe; a thread of its own reads the pipe and posts an event, which
-// wakes the wait. The host then ends the run as a quit would.
-//
-// Signals belong to the process: the first watch started installs the
-// handlers and the thread, the last one stopped puts the dispositions back.
+// The ending signals (SignalTrap) for a host that sleeps in the window
+// system's event wait: a thread of its own reads the trap's wake-up pipe and
+// posts an event, which wakes the wait. The host then ends the run as a quit
+// would.
 #pragma once
 
 #include <cstdint>
+#include <thread>
 
 namespace hosts::window {
 
@@ -18,17 +16,17 @@ class SignalWatch {
   SignalWatch& operator=(const SignalWatch&) = delete;
   ~SignalWatch() { Stop(); }
 
-  // Catches the signals. False when the pipe or the thread cannot be had.
+  // Catches the signals. False when the pipes or the thread cannot be had.
   bool Start();
   void Stop();
 
   // The type of the event a signal posts.
   static uint32_t EventType();
-  // The first terminating signal caught since the handlers were installed, or 0.
-  static int Caught();
 
  private:
   bool started_ = false;
+  int stop_[2] = {-1, -1};  // a byte here ends the thread
+  std::thread thread_;
 };
 
 }  // namespace hosts::window

@@ -4,12 +4,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <nlohmann/json.hpp>
 
 #include "expert/board.h"
 #include "expert/deal.h"
 #include "expert/expert.h"
 #include "expert/random.h"
-#include "tools/expert/json.h"
+#include "scoring/rules.h"
 #include "tools/expert/parallel.h"
 
 namespace expert_tool {
@@ -26,14 +28,35 @@ struct DealResult {
   std::array<int, kPlayers> score{};
   std::array<std::array<uint8_t, expert::kLineCount>, kPlayers> classes{};
   double expert_seconds = 0.0;
+  int64_t expert_rollouts = 0;
 };
 
 std::vector<double> Scores(const PlayerResult& p) { return {p.scores.begin(), p.scores.end()}; }
 
-std::string Fixed(double v, int digits) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.*f", digits, v);
-  return text;
+// The processor time of the calling thread: what a decision costs, whatever
+// else the machine is doing.
+class ThreadClock {
+ public:
+  ThreadClock() : start_(Now()) {}
+  double Seconds() const { return Now() - start_; }
+
+ private:
+  static double Now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  }
+  double start_;
+};
+
+std::string ExpertName(const PlayOptions& o) {
+  std::string name = "expert, ";
+  if (o.search == expert::Search::kFull) return name + std::to_string(o.strength) + " rollouts/box";
+  if (o.think_ms > 0) {
+    name += std::to_string(static_cast<long>(o.think_ms)) + " ms";
+    return o.strength < 100000 ? name + ", at most " + std::to_string(o.strength) : name;
+  }
+  return name + "at most " + std::to_string(o.strength) + "/box";
 }
 
 }  // namespace
@@ -62,21 +85,27 @@ PlayReport RunPlay(const PlayOptions& options) {
   auto play = [&](int64_t d) {
     const expert::Deal deal = expert::DealCards(options.seed, static_cast<uint64_t>(d));
     const uint64_t searchSeed = expert::Mix(~options.seed, static_cast<uint64_t>(d));
+    DealResult& r = results[static_cast<size_t>(d)];
     const expert::Chooser players[kPlayers] = {
         [](const expert::Board& b, int, int) { return expert::FirstEmptyBox(b.grid); },
         [&](const expert::Board& b, int card, int) { return expert::GreedyBox(b, card, simple); },
         [&](const expert::Board& b, int card, int) { return expert::GreedyBox(b, card, learned); },
         [&](const expert::Board& b, int card, int move) {
-          return expert::ChooseBox(b.grid, card,
-                                   {options.strength, expert::DecisionSeed(searchSeed, move), &learned});
+          expert::SearchOptions search;
+          search.simulations = options.strength;
+          search.seed = expert::DecisionSeed(searchSeed, move);
+          search.search = options.search;
+          search.think_ms = options.think_ms;
+          search.values = &learned;
+          const expert::BoxValues v = expert::EvaluateBoxes(b.grid, card, search);
+          r.expert_rollouts += v.played;
+          return v.best;
         },
     };
-    DealResult& r = results[static_cast<size_t>(d)];
     for (int p = 0; p < kPlayers; ++p) {
-      const auto start = std::chrono::steady_clock::now();
+      const ThreadClock clock;
       const expert::Grid grid = expert::PlayDeal(deal, players[p]);
-      if (p == kPlayers - 1)
-        r.expert_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (p == kPlayers - 1) r.expert_seconds = clock.Seconds();
       const auto classes = expert::LineClasses(grid);
       for (int l = 0; l < expert::kLineCount; ++l) {
         r.classes[p][l] = static_cast<uint8_t>(classes[l]);
@@ -92,16 +121,18 @@ PlayReport RunPlay(const PlayOptions& options) {
   report.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   report.expert_decisions = options.deals * kChoicesPerDeal;
 
-  const std::string names[kPlayers] = {"first empty box", "greedy, simple rules",
-                                       "greedy, learned values",
-                                       "expert, " + std::to_string(options.strength) + " rollouts/box"};
+  const std::string names[kPlayers] = {"first empty box", "greedy, simple rules", "greedy, learned values",
+                                       ExpertName(options)};
   for (int p = 0; p < kPlayers; ++p) {
     PlayerResult pr;
     pr.name = names[p];
     for (const DealResult& r : results) {
       pr.scores.push_back(r.score[p]);
       for (uint8_t c : r.classes[p]) ++pr.classes[c];
-      if (p == kPlayers - 1) pr.busy_seconds += r.expert_seconds;
+      if (p == kPlayers - 1) {
+        pr.cpu_seconds += r.expert_seconds;
+        report.expert_rollouts += r.expert_rollouts;
+      }
     }
     report.players.push_back(std::move(pr));
   }
@@ -116,20 +147,22 @@ std::vector<double> Differences(const PlayerResult& a, const PlayerResult& b) {
   return d;
 }
 
+double PerSecond(double count, double seconds) { return seconds > 0 ? count / seconds : 0.0; }
+
 }  // namespace
 
 std::string PlayText(const PlayReport& report) {
   const PlayOptions& o = report.options;
   std::string s = "talven-expert play: " + std::to_string(o.deals) + " deals, seed " + std::to_string(o.seed) +
-                  ", strength " + std::to_string(o.strength) + ", " + std::to_string(o.threads) +
-                  " threads\n\n";
+                  (o.seed_picked ? " (picked; --seed " + std::to_string(o.seed) + " plays the same deals)" : "") +
+                  ", " + std::to_string(o.threads) + " threads\n\n";
   char line[200];
-  std::snprintf(line, sizeof line, "%-30s %8s  %-17s %6s %5s %5s\n", "player", "mean", "95% interval", "sd",
-                "min", "max");
+  std::snprintf(line, sizeof line, "%-34s %8s  %-17s %6s %5s %5s\n", "player", "mean", "95% interval", "sd", "min",
+                "max");
   s += line;
   for (const PlayerResult& p : report.players) {
     const Summary m = Summarize(Scores(p));
-    std::snprintf(line, sizeof line, "%-30s %8.2f  %7.2f .. %7.2f %6.2f %5.0f %5.0f\n", p.name.c_str(), m.mean,
+    std::snprintf(line, sizeof line, "%-34s %8.2f  %7.2f .. %7.2f %6.2f %5.0f %5.0f\n", p.name.c_str(), m.mean,
                   m.mean - m.half_width, m.mean + m.half_width, m.sd, m.min, m.max);
     s += line;
   }
@@ -139,10 +172,11 @@ std::string PlayText(const PlayReport& report) {
                 gain.mean, gain.mean - gain.half_width, gain.mean + gain.half_width);
   s += line;
   const double decisions = static_cast<double>(report.expert_decisions);
-  std::snprintf(line, sizeof line, "expert: %lld decisions in %.1f s, %.0f decisions/s (%.0f per thread)\n",
+  std::snprintf(line, sizeof line,
+                "expert: %lld decisions in %.1f s, %.0f decisions/s (%.1f per CPU second), %.0f rollouts a decision\n",
                 static_cast<long long>(report.expert_decisions), report.wall_seconds,
-                decisions / report.wall_seconds,
-                expert.busy_seconds > 0 ? decisions / expert.busy_seconds : 0.0);
+                PerSecond(decisions, report.wall_seconds), PerSecond(decisions, expert.cpu_seconds),
+                static_cast<double>(report.expert_rollouts) / decisions);
   s += line;
 
   s += "\nhand classes made, % of lines:\n";
@@ -155,7 +189,7 @@ std::string PlayText(const PlayReport& report) {
   }
   s += "\n";
   const double lines = static_cast<double>(o.deals) * expert::kLineCount;
-  for (int c = 9; c >= 1; --c) {
+  for (int c = scoring::kHandClasses; c >= 1; --c) {
     std::snprintf(line, sizeof line, "%-16s", kClassNames[c]);
     s += line;
     for (const PlayerResult& p : report.players) {
@@ -168,35 +202,44 @@ std::string PlayText(const PlayReport& report) {
 }
 
 std::string PlayJson(const PlayReport& report) {
+  using nlohmann::ordered_json;
   const PlayOptions& o = report.options;
-  std::string s = "{\"deals\":" + std::to_string(o.deals) + ",\"seed\":" + std::to_string(o.seed) +
-                  ",\"strength\":" + std::to_string(o.strength) + ",\"threads\":" + std::to_string(o.threads) +
-                  ",\"players\":[";
+  const auto rounded = [](double v) { return std::round(v * 1e4) / 1e4 + 0.0; };
+  ordered_json doc;
+  doc["deals"] = o.deals;
+  doc["seed"] = o.seed;
+  doc["seed_picked"] = o.seed_picked;
+  doc["strength"] = o.strength;
+  doc["search"] = o.search == expert::Search::kFull ? "full" : "adaptive";
+  if (o.think_ms > 0) doc["think_ms"] = o.think_ms;
+  doc["threads"] = o.threads;
   const double lines = static_cast<double>(o.deals) * expert::kLineCount;
-  for (size_t i = 0; i < report.players.size(); ++i) {
-    const PlayerResult& p = report.players[i];
+  doc["players"] = ordered_json::array();
+  for (const PlayerResult& p : report.players) {
     const Summary m = Summarize(Scores(p));
-    if (i) s += ",";
-    s += "{\"name\":" + Quote(p.name) + ",\"mean\":" + Fixed(m.mean, 4) + ",\"ci95\":[" +
-         Fixed(m.mean - m.half_width, 4) + "," + Fixed(m.mean + m.half_width, 4) + "],\"sd\":" + Fixed(m.sd, 4) +
-         ",\"min\":" + Number(m.min) + ",\"max\":" + Number(m.max) + ",\"line_classes\":{";
-    for (int c = 1; c <= 9; ++c) {
-      if (c > 1) s += ",";
-      s += Quote(kClassNames[c]) + ":" + Fixed(static_cast<double>(p.classes[c]) / lines, 6);
-    }
-    s += "}}";
+    ordered_json classes;
+    for (int c = 1; c <= scoring::kHandClasses; ++c)
+      classes[kClassNames[c]] = std::round(static_cast<double>(p.classes[c]) / lines * 1e6) / 1e6;
+    doc["players"].push_back({{"name", p.name},
+                              {"mean", rounded(m.mean)},
+                              {"ci95", {rounded(m.mean - m.half_width), rounded(m.mean + m.half_width)}},
+                              {"sd", rounded(m.sd)},
+                              {"min", m.min},
+                              {"max", m.max},
+                              {"line_classes", classes},
+                              {"scores", p.scores}});
   }
   const PlayerResult& expert = report.players.back();
   const Summary gain = Summarize(Differences(expert, report.players[1]));
   const double decisions = static_cast<double>(report.expert_decisions);
-  s += "],\"expert_minus_greedy\":{\"mean\":" + Fixed(gain.mean, 4) + ",\"ci95\":[" +
-       Fixed(gain.mean - gain.half_width, 4) + "," + Fixed(gain.mean + gain.half_width, 4) + "]}" +
-       ",\"expert_decisions\":" + std::to_string(report.expert_decisions) +
-       ",\"seconds\":" + Fixed(report.wall_seconds, 3) +
-       ",\"decisions_per_second\":" + Fixed(decisions / report.wall_seconds, 1) +
-       ",\"decisions_per_second_per_thread\":" +
-       Fixed(expert.busy_seconds > 0 ? decisions / expert.busy_seconds : 0.0, 1) + "}\n";
-  return s;
+  doc["expert_minus_greedy"] = {{"mean", rounded(gain.mean)},
+                                {"ci95", {rounded(gain.mean - gain.half_width), rounded(gain.mean + gain.half_width)}}};
+  doc["expert_decisions"] = report.expert_decisions;
+  doc["expert_rollouts"] = report.expert_rollouts;
+  doc["seconds"] = std::round(report.wall_seconds * 1000) / 1000;
+  doc["decisions_per_second"] = std::round(PerSecond(decisions, report.wall_seconds) * 10) / 10;
+  doc["decisions_per_cpu_second"] = std::round(PerSecond(decisions, expert.cpu_seconds) * 10) / 10;
+  return doc.dump() + "\n";
 }
 
 }  // namespace expert_tool

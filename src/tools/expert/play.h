@@ -6,12 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "expert/expert.h"
+
 namespace expert_tool {
 
 struct PlayOptions {
   int64_t deals = 0;
   uint64_t seed = 0;
+  bool seed_picked = false;  // none was given: the report says which was used
   int strength = 0;
+  expert::Search search = expert::Search::kAdaptive;
+  double think_ms = 0.0;
   int threads = 1;
   bool progress = false;
 };
@@ -20,7 +25,7 @@ struct PlayerResult {
   std::string name;
   std::vector<int> scores;            // by deal
   std::array<int64_t, 10> classes{};  // lines made of each class, over all deals
-  double busy_seconds = 0.0;          // summed over threads
+  double cpu_seconds = 0.0;           // the expert's processor time, summed over threads
 };
 
 struct PlayReport {
@@ -28,6 +33,7 @@ struct PlayReport {
   std::vector<PlayerResult> players;  // first empty box, greedy, policy, expert
   double wall_seconds = 0.0;
   int64_t expert_decisions = 0;       // cards placed with a choice of box
+  int64_t expert_rollouts = 0;        // played for them
 };
 
 struct Summary {

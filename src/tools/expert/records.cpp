@@ -5,79 +5,100 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "expert/board.h"
 #include "expert/cards.h"
-#include "tools/expert/json.h"
+#include "tools/expert/text.h"
 
 namespace expert_tool {
 
 namespace {
 
-bool Integer(const Json& v, int& out) {
-  if (v.kind != Json::kNumber || v.number != std::floor(v.number) || std::fabs(v.number) > 1e9) return false;
-  out = static_cast<int>(v.number);
+using nlohmann::json;
+
+bool Integer(const json& v, int& out) {
+  if (v.is_number_integer()) {
+    const int64_t n = v.get<int64_t>();
+    if (n < -1000000000 || n > 1000000000) return false;
+    out = static_cast<int>(n);
+    return true;
+  }
+  if (!v.is_number_float()) return false;
+  const double d = v.get<double>();
+  if (d != std::floor(d) || std::fabs(d) > 1e9) return false;
+  out = static_cast<int>(d);
   return true;
 }
 
 // A member that must be there with the given kind.
-const Json* Member(const Json& object, const char* key, Json::Kind kind, const char* what,
+const json* Member(const json& object, const char* key, json::value_t kind, const char* what,
                    std::string& error) {
-  const Json* v = object.Find(key);
-  if (!v) {
+  const auto it = object.find(key);
+  if (it == object.end()) {
     error = std::string("\"") + key + "\" is missing";
     return nullptr;
   }
-  if (v->kind != kind) {
+  const bool number = kind == json::value_t::number_integer;
+  if (number ? !it->is_number() : it->type() != kind) {
     error = std::string("\"") + key + "\" must be " + what;
     return nullptr;
   }
-  return v;
+  return &*it;
 }
 
-bool TwentyFiveIntegers(const Json& object, const char* key, std::array<int, 25>& out,
-                        std::string& error) {
-  const Json* v = Member(object, key, Json::kArray, "an array of 25 numbers", error);
+bool TwentyFiveIntegers(const json& object, const char* key, std::array<int, 25>& out, std::string& error) {
+  const json* v = Member(object, key, json::value_t::array, "an array of 25 numbers", error);
   if (!v) return false;
-  if (v->items.size() != 25) {
-    error = std::string("\"") + key + "\" has " + std::to_string(v->items.size()) + " entries, not 25";
+  if (v->size() != 25) {
+    error = std::string("\"") + key + "\" has " + std::to_string(v->size()) + " entries, not 25";
     return false;
   }
   for (size_t i = 0; i < 25; ++i)
-    if (!Integer(v->items[i], out[i])) {
+    if (!Integer((*v)[i], out[i])) {
       error = std::string("\"") + key + "\" entry " + std::to_string(i + 1) + " is not a whole number";
       return false;
     }
   return true;
 }
 
+// The library's message without its own prefix: "column 9: syntax error ...".
+std::string ParseProblem(const json::parse_error& e) {
+  std::string what = e.what();
+  const size_t at = what.find("column ");
+  if (at != std::string::npos) what = what.substr(at);
+  return what;
+}
+
 }  // namespace
 
 bool ParseRecord(std::string_view text, HandRecord& out, std::string& error) {
-  Json doc;
-  if (!ParseJson(text, doc, error)) {
-    error = "not JSON (" + error + ")";
+  json doc;
+  try {
+    doc = json::parse(text.begin(), text.end());
+  } catch (const json::parse_error& e) {
+    error = "not JSON (" + ParseProblem(e) + ")";
     return false;
   }
-  if (doc.kind != Json::kObject) {
+  if (!doc.is_object()) {
     error = "not a JSON object";
     return false;
   }
-  const Json* date = Member(doc, "date", Json::kString, "a text", error);
+  const json* date = Member(doc, "date", json::value_t::string, "a text", error);
   if (!date) return false;
   std::array<int, 25> cards{};
   if (!TwentyFiveIntegers(doc, "cards", cards, error)) return false;
   if (!TwentyFiveIntegers(doc, "boxes", out.boxes, error)) return false;
-  const Json* total = Member(doc, "total", Json::kNumber, "a number", error);
+  const json* total = Member(doc, "total", json::value_t::number_integer, "a number", error);
   if (!total) return false;
   if (!Integer(*total, out.total)) {
     error = "\"total\" is not a whole number";
     return false;
   }
-  const Json* replay = Member(doc, "replay", Json::kBool, "true or false", error);
+  const json* replay = Member(doc, "replay", json::value_t::boolean, "true or false", error);
   if (!replay) return false;
-  const Json* hidden = Member(doc, "hidden", Json::kBool, "true or false", error);
+  const json* hidden = Member(doc, "hidden", json::value_t::boolean, "true or false", error);
   if (!hidden) return false;
 
   std::array<bool, expert::kCards> cardSeen{};
@@ -90,7 +111,7 @@ bool ParseRecord(std::string_view text, HandRecord& out, std::string& error) {
       return false;
     }
     if (cardSeen[card]) {
-      error = "card " + std::to_string(n + 1) + " (" + CardText(static_cast<int16_t>(cards[n])) +
+      error = "card " + std::to_string(n + 1) + " (" + CardText(static_cast<int16_t>(cards[n]), {}) +
               ") was dealt twice";
       return false;
     }
@@ -114,13 +135,13 @@ bool ParseRecord(std::string_view text, HandRecord& out, std::string& error) {
             std::to_string(scored);
     return false;
   }
-  out.date = date->text;
-  out.replay = replay->boolean;
-  out.hidden = hidden->boolean;
+  out.date = date->get<std::string>();
+  out.replay = replay->get<bool>();
+  out.hidden = hidden->get<bool>();
   return true;
 }
 
-bool ReadRecords(const std::string& path, std::vector<HandRecord>& out, std::string& error) {
+bool ReadRecords(const std::string& path, RecordFile& out, std::string& error) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
     error = path + ": is a folder, not a file of hands";
@@ -133,35 +154,24 @@ bool ReadRecords(const std::string& path, std::vector<HandRecord>& out, std::str
   }
   std::string text;
   int line = 0;
-  out.clear();
+  out = {};
   while (std::getline(in, text)) {
     ++line;
     if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
     HandRecord r;
     std::string why;
     if (!ParseRecord(text, r, why)) {
-      error = path + ":" + std::to_string(line) + ": " + why;
-      return false;
+      out.skipped.push_back({line, why});
+      continue;
     }
     r.line = line;
-    out.push_back(std::move(r));
+    out.hands.push_back(std::move(r));
   }
   if (in.bad()) {
     error = path + ": cannot be read";
     return false;
   }
-  if (out.empty()) {
-    error = path + ": no hands in the file";
-    return false;
-  }
   return true;
-}
-
-std::string CardText(int16_t game_card) {
-  static const char* const kRanks[] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
-  const int card = expert::FromGameCard(game_card);
-  if (card < 0) return "?";
-  return std::string(kRanks[expert::RankOf(card)]) + "CDHS"[expert::SuitOf(card)];
 }
 
 }  // namespace expert_tool

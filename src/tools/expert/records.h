@@ -13,7 +13,7 @@
 namespace expert_tool {
 
 struct HandRecord {
-  std::string date;
+  std::string date;  // as recorded: may hold anything, so print it through Visible
   std::array<int16_t, 25> cards{};
   std::array<int, 25> boxes{};
   int total = 0;
@@ -25,11 +25,19 @@ struct HandRecord {
 // One line of a record file. False with the reason.
 bool ParseRecord(std::string_view text, HandRecord& out, std::string& error);
 
-// Every hand in the file (blank lines skipped). False with "FILE:LINE: reason",
-// or "FILE: reason" when it cannot be read.
-bool ReadRecords(const std::string& path, std::vector<HandRecord>& out, std::string& error);
+struct SkippedLine {
+  int line = 0;
+  std::string reason;
+};
 
-// A card as text: rank (A, 2..10, J, Q, K) and suit letter (C, D, H, S).
-std::string CardText(int16_t game_card);
+struct RecordFile {
+  std::vector<HandRecord> hands;
+  std::vector<SkippedLine> skipped;  // lines that are not a hand, with the reason
+};
+
+// Every hand in the file; blank lines are passed over, and a line that is not
+// a hand is skipped and named in out.skipped. False with "FILE: reason" when
+// the file cannot be read at all.
+bool ReadRecords(const std::string& path, RecordFile& out, std::string& error);
 
 }  // namespace expert_tool

@@ -2,22 +2,29 @@
 // shape: a key wait or a frame's pause hands the browser its event loop
 // through Asyncify (emscripten_sleep and the EM_ASYNC_JS calls below) and
 // takes up the program where it stood. The page side (page.js) draws the
-// rasterizer's pixels on a canvas, turns key events into calls of web_key,
-// plays the speaker through Web Audio and keeps the folder in IndexedDB.
+// rasterizer's pixels on a canvas, turns key events and taps into calls of
+// web_key and web_tap, plays the speaker through Web Audio, keeps the folder
+// in localStorage and mirrors the screen's text for screen readers.
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/talven.h"
+#include "hosts/common/adapter_choice.h"
 #include "hosts/common/blink.h"
 #include "hosts/common/clock.h"
 #include "hosts/common/pacing.h"
 #include "hosts/common/raster.h"
+#include "hosts/common/run_frame.h"
 #include "hosts/common/speaker_synth.h"
+#include "hosts/common/tap.h"
+#include "hosts/web/folder_disk.h"
 #include "hosts/web/keys.h"
+#include "hosts/web/screen_text.h"
 #include "hosts/web/settings.h"
 #include "hosts/web/shared_disk.h"
 #include "hosts/web/speaker.h"
@@ -34,8 +41,10 @@ EM_ASYNC_JS(void, PageWait, (double timeout_ms), { await Module.talven.wait(time
 // its sample rate.
 EM_JS(double, PageAudioNow, (), { return Module.talven.audioNow(); });
 EM_JS(int, PageAudioRate, (), { return Module.talven.audioRate(); });
-EM_JS(void, PagePlay, (double hz, double start_s, double duration_s, double gain), {
-  Module.talven.play(hz, start_s, duration_s, gain);
+// A square wave of odd_harmonics odd harmonics at level, as every speaker
+// sounds it.
+EM_JS(void, PagePlay, (double hz, double start_s, double duration_s, double level, int odd_harmonics), {
+  Module.talven.play(hz, start_s, duration_s, level, odd_harmonics);
 });
 // Every tone with the machine's clock and the audio clock when it was queued,
 // and where it went on the audio clock (-1: nowhere, no audio yet).
@@ -44,16 +53,27 @@ EM_JS(void, PageLogTone, (uint32_t freq_hz, uint32_t duration_us, double start_u
   Module.talven.logTone(freq_hz, duration_us, start_us, melody_start, clock_us, audio_now, at_s);
 });
 EM_JS(void, PageKeyWait, (int waiting), { Module.talven.keyWait(waiting); });
-EM_ASYNC_JS(int, PageMount, (), { return await Module.talven.mount(); });
+// 0 when this browser keeps files for the page.
+EM_JS(int, PageStorage, (), { return Module.talven.storage(); });
 EM_ASYNC_JS(int, PageLock, (const char* name, int exclusive), {
   return await Module.talven.lock(UTF8ToString(name), exclusive);
 });
 EM_JS(void, PageUnlock, (int id), { Module.talven.unlock(id); });
-EM_ASYNC_JS(void, PageLoad, (), { await Module.talven.load(); });
-EM_ASYNC_JS(void, PageSave, (), { await Module.talven.save(); });
-// Stores the folder without waiting: the page is going away.
-EM_JS(void, PageSaveNow, (), { Module.talven.saveNow(); });
+// Whether the files of an earlier version of the page have been taken over
+// (page.js), and a wait until they have.
+EM_JS(int, PageFolderReady, (), { return Module.talven.folderReady() ? 1 : 0; });
+EM_ASYNC_JS(void, PageFolderWait, (), { await Module.talven.folderWait(); });
+// The stored folder's bytes: their number (-1 when the storage cannot be
+// read), then the bytes themselves. Both at once, as localStorage is read.
+EM_JS(int, PageFolderSize, (), { return Module.talven.folderSize(); });
+EM_JS(void, PageFolderRead, (char* bytes), { Module.talven.folderRead(bytes); });
+// Stores the folder's bytes before it returns.
+EM_JS(void, PageFolderWrite, (const char* bytes, int size), { Module.talven.folderWrite(bytes, size); });
 EM_JS(void, PageMessage, (const char* text), { Module.talven.message(UTF8ToString(text)); });
+// The screen's rows as text (one line each), and what changed.
+EM_JS(void, PageScreenText, (const char* rows, const char* changed), {
+  Module.talven.screenText(UTF8ToString(rows), UTF8ToString(changed));
+});
 // Shows the way to a new run and resolves when the player takes it.
 EM_ASYNC_JS(void, PageRunEnded, (), { await Module.talven.runEnded(); });
 EM_JS(int, PageQuery, (char* buffer, int size), {
@@ -64,69 +84,72 @@ namespace hosts::web {
 
 namespace {
 
-// Locks and storage from the page. While the page is closing nothing may wait:
-// the files are left where the next page takes them up, and the page's own
-// end gives the locks back.
+// Locks and storage from the page. The folder is read and stored at once,
+// with no wait between the program's call and the stored bytes, so a save
+// made while the page is closing is kept. A lock cannot be had without
+// waiting: while the page is closing it is refused (the locks this tab holds
+// stay held, and the page's end gives them back).
 class BrowserStore final : public TabStore {
  public:
   int Lock(const std::string& name, bool exclusive) override {
     return closing_ ? 0 : PageLock(name.c_str(), exclusive ? 1 : 0);
   }
   void Unlock(int id) override { PageUnlock(id); }
-  void Load() override {
-    if (!closing_) PageLoad();
+  bool Load(FolderFiles* files) override {
+    if (PageFolderReady() == 0) {
+      if (closing_) return false;
+      PageFolderWait();
+    }
+    const int size = PageFolderSize();
+    if (size < 0) return false;
+    if (size == 0) {  // nothing stored yet
+      files->clear();
+      return true;
+    }
+    std::string bytes(static_cast<size_t>(size), '\0');
+    PageFolderRead(bytes.data());
+    if (FolderFromBytes(bytes, files)) return true;
+    // Not what this page stores: kept as it is, never written over.
+    damaged_ = true;
+    PageMessage("The files this browser keeps for the page are damaged: they are left alone, and the all-time "
+                "table lasts until the page closes.");
+    return false;
   }
-  void Save() override {
-    if (closing_) PageSaveNow();
-    else PageSave();
+  void Save(const FolderFiles& files) override {
+    if (damaged_) return;
+    const std::string bytes = FolderBytes(files);
+    PageFolderWrite(bytes.data(), static_cast<int>(bytes.size()));
   }
   void SetClosing() { closing_ = true; }
 
  private:
   bool closing_ = false;
+  bool damaged_ = false;  // the stored folder could not be read
 };
-
-Look LookFor(const Options& options) {
-  if (options.mono) return Look::kMda;
-  return options.font == FontChoice::kCga ? Look::kCga : Look::kVga;
-}
-
-PhosphorColours PhosphorFor(const Options& options) {
-  switch (options.phosphor) {
-    case Phosphor::kAmber: return kAmberPhosphor;
-    case Phosphor::kWhite: return kWhitePhosphor;
-    case Phosphor::kGreen: break;
-  }
-  return kGreenPhosphor;
-}
-
-// Whether anything on the screen blinks, and so when the next key wait must
-// wake: the next phase change of the characters or of the cursor.
-bool NextChange(const pc::Machine& m, uint64_t* at) {
-  bool any = false;
-  const auto sooner = [&](uint64_t line) {
-    if (!any || line < *at) *at = line;
-    any = true;
-  };
-  if (m.cursor_visible) sooner(NextCursorChange(m));
-  const auto page = pc::Page(0);
-  for (int i = 1; i < pc::kPageBytes; i += 2) {
-    if (AttributeBlinks(page[i], m.intensity_backgrounds)) {
-      sooner(NextBlinkChange(m));
-      break;
-    }
-  }
-  return any;
-}
 
 class WebHost final : public pc::Host {
  public:
   WebHost(const PageSettings& settings, BrowserStore& store)
       : settings_(settings),
-        raster_(LookFor(settings.options), PixelFormat::kRgba32, PhosphorFor(settings.options)),
+        raster_(AdapterFor(settings.options), PixelFormat::kRgba32, PhosphorFor(settings.options)),
         disk_(store) {}
 
-  uint8_t mode() const { return settings_.options.mono ? pc::kModeMono80 : pc::kModeColour80; }
+  pc::AdapterKind adapter() const { return AdapterFor(settings_.options); }
+
+  // The screen's text for the page's mirror, when it changed; and the
+  // disk's problem lines not shown yet.
+  void Settled() {
+    const std::vector<std::string> rows = ScreenRows(ScreenOf(pc::machine()).cells);
+    if (rows != rows_) {
+      std::string text;
+      for (const std::string& row : rows) text += row + "\n";
+      PageScreenText(text.c_str(), ChangedRows(rows_, rows).c_str());
+      rows_ = rows;
+    }
+    const std::vector<std::string> problems = disk_.Problems();
+    for (size_t i = problems_shown_; i < problems.size(); ++i) PageMessage(problems[i].c_str());
+    problems_shown_ = problems.size();
+  }
 
   void Present() override {
     const DirtyRect r = raster_.Update(ScreenOf(pc::machine()));
@@ -139,17 +162,17 @@ class WebHost final : public pc::Host {
   // machine's clock follows real time meanwhile.
   void WaitForKey() override {
     const pc::Machine& m = pc::machine();
+    Settled();
     PageKeyWait(1);
     pacer_.Anchor(MonotonicNs(), pc::ScanLines());
     while (!pc::KeyWaiting()) {
       double timeout_ms = -1;
-      uint64_t change = 0;
-      if (NextChange(m, &change)) {
-        const int64_t due = pacer_.TimeOfLines(change, m.scan_lines_per_second);
+      if (const std::optional<uint64_t> change = NextBlinkingChange(m)) {
+        const int64_t due = pacer_.TimeOfLines(*change, m.adapter.scan_lines_per_second);
         timeout_ms = static_cast<double>(std::max<int64_t>(due - MonotonicNs(), 0)) / 1e6;
       }
       PageWait(timeout_ms);
-      pc::AdvanceClockTo(pacer_.LinesAt(MonotonicNs(), m.scan_lines_per_second));
+      pc::AdvanceClockTo(pacer_.LinesAt(MonotonicNs(), m.adapter.scan_lines_per_second));
       Present();
     }
     pacer_.Anchor(MonotonicNs(), pc::ScanLines());
@@ -163,7 +186,7 @@ class WebHost final : public pc::Host {
     Present();
     const pc::Machine& m = pc::machine();
     const int64_t now = MonotonicNs();
-    const int64_t due = pacer_.FrameDue(now, m.scan_lines, m.scan_lines_per_second);
+    const int64_t due = pacer_.FrameDue(now, m.scan_lines, m.adapter.scan_lines_per_second);
     emscripten_sleep(static_cast<unsigned>((due - now) / 1'000'000));
   }
 
@@ -172,9 +195,8 @@ class WebHost final : public pc::Host {
     double at = -1;
     if (audio_now >= 0) {
       at = clock_.StartOf(tone.start_us, pc::ClockUs(), audio_now);
-      const double gain = LevelForVolume(settings_.options.volume);
-      for (const Note& n : NotesFor(tone, settings_.options.sound, at, PageAudioRate()))
-        PagePlay(n.hz, n.start_s, n.duration_s, gain);
+      for (const Note& n : NotesFor(tone, settings_.options.sound, settings_.options.volume, at, PageAudioRate()))
+        PagePlay(n.hz, n.start_s, n.duration_s, n.level, n.odd_harmonics);
     }
     PageLogTone(tone.freq_hz, tone.duration_us, static_cast<double>(tone.start_us), tone.melody_start ? 1 : 0,
                 static_cast<double>(pc::ClockUs()), audio_now, at);
@@ -185,6 +207,7 @@ class WebHost final : public pc::Host {
   }
 
   pc::Dos* Disk() override { return &disk_; }
+  const SharedDisk& disk() const { return disk_; }
 
  private:
   PageSettings settings_;
@@ -192,9 +215,12 @@ class WebHost final : public pc::Host {
   Pacer pacer_;
   ToneClock clock_;
   SharedDisk disk_;
+  std::vector<std::string> rows_;
+  size_t problems_shown_ = 0;
 };
 
 BrowserStore* the_store = nullptr;
+RunFrame* the_run = nullptr;  // the run in progress
 bool run_live = false;
 char key_text[128];  // the page writes a key event's code and key here
 
@@ -226,13 +252,20 @@ EMSCRIPTEN_KEEPALIVE int web_key(int modifiers) {
   return 1;
 }
 
+// A tap on the cell at row and column (0-based): the keys it stands for.
+EMSCRIPTEN_KEEPALIVE void web_tap(int row, int column) {
+  using namespace hosts::web;
+  if (!run_live || row < 0 || row >= pc::kRows || column < 0 || column >= pc::kColumns) return;
+  for (const pc::Key& key : hosts::KeysForTap(hosts::ScreenOf(pc::machine()).cells, row, column)) pc::PushKey(key);
+}
+
 // The page is being closed: keep what a quit would keep, without waiting.
 EMSCRIPTEN_KEEPALIVE void web_page_closing() {
   using namespace hosts::web;
   if (the_store) the_store->SetClosing();
   if (run_live) {
     run_live = false;
-    talven::EndRunNow();
+    the_run->End({hosts::Ending::kPageGone, 0});
   }
 }
 
@@ -245,17 +278,26 @@ int main() {
   PageSettings settings;
   std::string error;
   if (!ParsePageQuery(query, &settings, &error)) PageMessage(("The address says " + error + ".").c_str());
-  if (PageMount() != 0) PageMessage("This browser keeps no files for this page: the all-time table lasts until it closes.");
+  if (PageStorage() != 0) PageMessage("This browser keeps no files for this page: the all-time table lasts until it closes.");
 
   BrowserStore store;
   the_store = &store;
   WebHost host(settings, store);
   for (;;) {
-    pc::PowerOn(&host, host.mode());
+    // The run's frame, step by step: the page's waits cannot unwind the
+    // program, so a run ends when the program returns, or when the page goes
+    // away in the middle of it (web_page_closing).
+    hosts::RunFrame frame({talven::Main, talven::EndRunNow, talven::ShowClosingScreen},
+                   [&host] { return host.disk().Problems(); });
+    the_run = &frame;
+    frame.PowerOn(host, host.adapter());
     run_live = true;
-    talven::Main();
+    frame.Enter();
     run_live = false;
     host.Present();  // the closing screen stays
+    frame.PowerOff();
+    the_run = nullptr;
+    host.Settled();  // the problems the program told, under the screen
     PageRunEnded();
   }
 }

@@ -1,59 +1,174 @@
 // The page's side of the browser host (host.cpp calls it through EM_JS): the
-// canvas and its whole-number scale, the keys and the page's focus, the
-// speaker on Web Audio, the folder in IndexedDB, the locks that every tab of
-// the game sees, the on-screen keys, and the way to a new run.
+// screen's picture at the monitor's 4:3 shape, the keys, taps and the page's
+// focus, the speaker on Web Audio, the folder in localStorage, the locks that
+// every tab of the game sees, the on-screen keys, the screen's text for
+// screen readers, the problems in words, and the way to a new run.
 Module.talven = (() => {
   const canvas = document.getElementById('screen');
   const bar = document.getElementById('bar');
-  const messageLine = document.getElementById('message');
+  const problems = document.getElementById('problems');
+  const mirror = document.getElementById('mirror');
+  const announce = document.getElementById('announce');
   const newRun = document.getElementById('new-run');
   const touchKeys = document.getElementById('touch-keys');
   const typing = document.getElementById('typing');
   const context = canvas.getContext('2d', { alpha: false });
   const params = new URLSearchParams(window.location.search);
+  const pixelPerfect = params.has('pixel-perfect');
+  // The rasterizer's picture, dot for dot; the screen shows it scaled.
+  const picture = document.createElement('canvas');
+  picture.width = canvas.width;
+  picture.height = canvas.height;
+  const pictureContext = picture.getContext('2d', { alpha: false });
 
   // What a test or a measurement reads: the page's progress, and every tone
   // the machine queued with where it went on the audio clock.
   const status = {
-    keyWaits: 0, waiting: false, runs: 1, ended: false, draws: 0, scale: 0,
+    keyWaits: 0, waiting: false, runs: 1, ended: false, draws: 0, scale: 0, prescale: [1, 1], smooth: false,
     firstDrawMs: null, firstWaitMs: null, lastKeyMs: null, lastDrawMs: null, drawAfterKeyMs: null,
   };
   const tones = [];
 
-  // --- The canvas ---------------------------------------------------------------
+  // --- The screen ---------------------------------------------------------------
 
-  // The largest whole number of device pixels per pixel that fits the window
-  // above the bar, placed on whole device pixels so that every pixel of the
-  // screen gets the same square of them. A window too small for one device
-  // pixel a pixel gets the screen scaled down to fit.
+  // Where the picture goes and how it is scaled, on the device's pixels, as
+  // the window does it (hosts/window/layout.h): the largest 4:3 rectangle
+  // that fits the room above the bar, the picture first scaled by whole
+  // numbers dot for dot, then by one smooth (bilinear) step to the rectangle:
+  // crisp edges, every row of a glyph within a pixel of its height. The whole
+  // numbers are those nearest the rectangle's size, so that the smooth step
+  // stays between 3/4 and 3/2 and every dot keeps a pixel mostly its own (at
+  // 1.93 times, a step from the dots themselves would smear a one-dot line
+  // half and half over two pixels). The
+  // screen's canvas has the rectangle's device pixels, so the browser scales
+  // nothing itself. ?pixel-perfect shows the dots as squares, the largest
+  // whole number of device pixels each. A room smaller than the dots gets the
+  // picture scaled down to fit.
+  const prescaled = document.createElement('canvas');
+  const prescaledContext = prescaled.getContext('2d', { alpha: false });
+  let nx = 1;
+  let ny = 1;
   function layout() {
     const ratio = window.devicePixelRatio || 1;
-    const roomWidth = Math.floor(window.innerWidth * ratio);
-    const roomHeight = Math.floor((window.innerHeight - bar.offsetHeight) * ratio);
-    const fit = Math.min(roomWidth / canvas.width, roomHeight / canvas.height);
-    const scale = fit >= 1 ? Math.floor(fit) : fit;
-    const width = Math.floor(canvas.width * scale);
-    const height = Math.floor(canvas.height * scale);
+    const roomWidth = Math.max(1, Math.floor(window.innerWidth * ratio));
+    const roomHeight = Math.max(1, Math.floor((window.innerHeight - bar.offsetHeight) * ratio));
+    const w = picture.width;
+    const h = picture.height;
+    let width;
+    let height;
+    if (pixelPerfect) {
+      const fit = Math.min(roomWidth / w, roomHeight / h);
+      const n = fit >= 1 ? Math.floor(fit) : fit;
+      width = Math.max(1, Math.floor(w * n));
+      height = Math.max(1, Math.floor(h * n));
+      nx = Math.max(1, Math.floor(n));
+      ny = nx;
+    } else {
+      if (roomWidth * 3 >= roomHeight * 4) {
+        height = roomHeight;
+        width = Math.floor((roomHeight * 4) / 3);
+      } else {
+        width = roomWidth;
+        height = Math.floor((roomWidth * 3) / 4);
+      }
+      width = Math.max(1, width);
+      height = Math.max(1, height);
+      nx = Math.max(1, Math.round(width / w));
+      ny = Math.max(1, Math.round(height / h));
+    }
+    status.scale = width / w;
+    status.prescale = [nx, ny];
+    status.smooth = nx * w !== width || ny * h !== height;
+    if (canvas.width !== width || canvas.height !== height || prescaled.width !== w * nx || prescaled.height !== h * ny) {
+      canvas.width = width;
+      canvas.height = height;
+      prescaled.width = w * nx;
+      prescaled.height = h * ny;
+      prescaledContext.imageSmoothingEnabled = false;
+      show(0, 0, w, h);
+    }
     canvas.style.width = `${width / ratio}px`;
     canvas.style.height = `${height / ratio}px`;
     canvas.style.left = `${Math.floor((roomWidth - width) / 2) / ratio}px`;
     canvas.style.top = `${Math.floor((roomHeight - height) / 2) / ratio}px`;
-    status.scale = scale;
   }
   window.addEventListener('resize', layout);
 
+  // The picture's rectangle x, y, w, h (dots) onto the screen: whole dots
+  // into the prescaled picture, then the part of the screen they reach.
+  function show(x, y, w, h) {
+    prescaledContext.drawImage(picture, x, y, w, h, x * nx, y * ny, w * nx, h * ny);
+    if (!status.smooth) {
+      context.imageSmoothingEnabled = false;
+      context.drawImage(prescaled, x * nx, y * ny, w * nx, h * ny, x * nx, y * ny, w * nx, h * ny);
+      return;
+    }
+    // A screen pixel blends the prescaled pixels around it: the rectangle
+    // one prescaled pixel wider on every side, drawn clipped from the whole
+    // picture so that it is what a whole redraw gives.
+    const sx = canvas.width / prescaled.width;
+    const sy = canvas.height / prescaled.height;
+    const left = Math.max(0, Math.floor((x * nx - 1) * sx));
+    const top = Math.max(0, Math.floor((y * ny - 1) * sy));
+    const right = Math.min(canvas.width, Math.ceil(((x + w) * nx + 1) * sx));
+    const bottom = Math.min(canvas.height, Math.ceil(((y + h) * ny + 1) * sy));
+    context.save();
+    context.beginPath();
+    context.rect(left, top, right - left, bottom - top);
+    context.clip();
+    context.imageSmoothingEnabled = true;
+    context.imageSmoothingQuality = 'low';  // bilinear
+    context.drawImage(prescaled, 0, 0, canvas.width, canvas.height);
+    context.restore();
+  }
+
   function draw(pixels, width, height, x, y, w, h) {
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
+    const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
+    if (picture.width !== width || picture.height !== height) {
+      picture.width = width;
+      picture.height = height;
       layout();
     }
-    const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
-    context.putImageData(new ImageData(bytes, width, height), 0, 0, x, y, w, h);
+    pictureContext.putImageData(new ImageData(bytes, width, height), 0, 0, x, y, w, h);
+    show(x, y, w, h);
     status.draws++;
     status.lastDrawMs = performance.now();
     if (status.firstDrawMs === null) status.firstDrawMs = status.lastDrawMs;
     if (status.drawAfterKeyMs === null && status.lastKeyMs !== null) status.drawAfterKeyMs = status.lastDrawMs;
+  }
+
+  // A tap or a click on the screen is the keys a finger would press there
+  // (hosts/common/tap.h): the cell under it goes to the program.
+  canvas.addEventListener('click', (event) => {
+    if (status.ended) return;
+    startAudio();
+    const r = canvas.getBoundingClientRect();
+    const column = Math.floor(((event.clientX - r.left) / r.width) * 80);
+    const row = Math.floor(((event.clientY - r.top) / r.height) * 25);
+    if (column < 0 || column >= 80 || row < 0 || row >= 25) return;
+    Module._web_tap(row, column);
+    status.lastKeyMs = performance.now();
+    status.drawAfterKeyMs = null;
+    if (wake) wake();
+  });
+
+  // --- The screen's text ----------------------------------------------------------
+
+  // The 25 rows for a screen reader to read at will, and what changed for it
+  // to say at once: the card to place, the score, a question. The game's
+  // refusal of a key (a box taken, a number out of range) is one short high
+  // tone, which a reader cannot hear for the sound: it is said in words.
+  let sounded = [];  // the tones since the program last waited for a key
+  function screenText(rows, changed) {
+    mirror.textContent = rows;
+    announce.textContent = changed;
+  }
+  function refused() {
+    const refusal = sounded.length === 1 && Math.abs(sounded[0] - 1976) < 20;
+    sounded = [];
+    if (!refusal) return;
+    // Said again when said twice in a row: a live region tells only a change.
+    announce.textContent = announce.textContent === 'Refused.' ? 'Refused again.' : 'Refused.';
   }
 
   // --- Waiting ------------------------------------------------------------------
@@ -74,6 +189,7 @@ Module.talven = (() => {
   function keyWait(waiting) {
     status.waiting = waiting !== 0;
     if (!status.waiting) return;
+    refused();
     status.keyWaits++;
     if (status.firstWaitMs === null) status.firstWaitMs = performance.now();
   }
@@ -158,22 +274,31 @@ Module.talven = (() => {
   const AudioContext = window.AudioContext || window.webkitAudioContext;
   let allowed = false;
   let audio = null;
-  let square = null;
+  let squares = new Map();  // the audio context's square waves, by their odd harmonics
   let closeTimer = 0;
   let silentFrom = 0;  // the audio clock's time when the last tone ends
   function openAudio() {
     if (!audio) {
       audio = new AudioContext();
-      // A square wave from its odd harmonics: the browser keeps it below the
-      // audio clock's Nyquist frequency at every pitch.
-      const harmonics = 64;
-      const real = new Float32Array(harmonics);
-      const imag = new Float32Array(harmonics);
-      for (let n = 1; n < harmonics; n += 2) imag[n] = 4 / (n * Math.PI);
-      square = audio.createPeriodicWave(real, imag);
+      squares = new Map();
       silentFrom = 0;
     }
     if (audio.state === 'suspended') audio.resume();
+  }
+  // The square wave as the sum of its first oddHarmonics odd harmonics, 4/(n pi)
+  // each, unnormalised: the wave every speaker of the game sounds, so that the
+  // gain is its level as on the sound card.
+  function square(oddHarmonics) {
+    let wave = squares.get(oddHarmonics);
+    if (!wave) {
+      const size = 2 * oddHarmonics + 1;
+      const real = new Float32Array(size);
+      const imag = new Float32Array(size);
+      for (let n = 1; n < size; n += 2) imag[n] = 4 / (n * Math.PI);
+      wave = audio.createPeriodicWave(real, imag, {disableNormalization: true});
+      squares.set(oddHarmonics, wave);
+    }
+    return wave;
   }
   function startAudio() {
     if (!AudioContext || allowed) return;
@@ -205,12 +330,12 @@ Module.talven = (() => {
     return audio ? audio.sampleRate : 48000;
   }
 
-  function play(hz, start, duration, gain) {
+  function play(hz, start, duration, gain, oddHarmonics) {
     openAudio();
     silentFrom = Math.max(silentFrom, start + duration);
     closeLater();
     const oscillator = audio.createOscillator();
-    oscillator.setPeriodicWave(square);
+    oscillator.setPeriodicWave(square(oddHarmonics));
     oscillator.frequency.value = hz;
     const level = audio.createGain();
     level.gain.value = gain;
@@ -221,6 +346,7 @@ Module.talven = (() => {
 
   const kToneLog = 10000;  // the latest tones, so that a long session stays small
   function logTone(freqHz, durationUs, startUs, melodyStart, clockUs, audioNow, at) {
+    if (freqHz > 0) sounded.push(freqHz);
     if (tones.length === kToneLog) tones.shift();
     tones.push({
       freqHz, durationUs, startUs, melodyStart: melodyStart !== 0, clockUs, audioNow, at: at >= 0 ? at : null,
@@ -228,75 +354,151 @@ Module.talven = (() => {
     });
   }
 
-  // --- The folder in IndexedDB --------------------------------------------------
+  // --- The folder in localStorage ---------------------------------------------
 
-  let stored = false;
-  function sync(populate) {
-    if (!stored) return Promise.resolve(1);
-    return new Promise((resolve) => {
-      FS.syncfs(populate, (error) => {
-        if (error) console.warn('talven: the browser did not keep the files:', error);
-        resolve(error ? 1 : 0);
-      });
-    });
-  }
-  // The page is going away, and no callback of IndexedDB may come before it
-  // has: its files go to localStorage, which keeps them at once, and the next
-  // page to bring its folder up to date (this page reloaded, or another tab)
-  // takes them from there into IndexedDB, where they are newer than its copy.
-  const kPending = 'talven-file:';
-  function saveNow() {
+  // The folder's bytes (folder_disk.h) in one item, written and read at once:
+  // nothing asynchronous stands between the program's save and the stored
+  // bytes, so what a page that is going away saves is kept. Every tab of the
+  // address shares it. Site data cleared while the page is open takes the
+  // item away: the next read or write finds it gone and says so.
+  const kFolder = 'talven-folder';
+  let folderKnown = false;  // this page has read or stored a folder
+  let folderBytes = null;
+  function storage() {
     try {
-      for (const name of FS.readdir('/talven')) {
-        const path = `/talven/${name}`;
-        const stat = FS.stat(path);
-        if (!FS.isFile(stat.mode)) continue;
-        let text = '';
-        for (const byte of FS.readFile(path)) text += String.fromCharCode(byte);
-        localStorage.setItem(kPending + path, JSON.stringify({ mtime: stat.mtime.getTime(), data: btoa(text) }));
-      }
-    } catch (error) {
-      console.warn('talven: the browser did not keep the files:', error);
+      return window.localStorage ? 0 : 1;
+    } catch {
+      return 1;
     }
   }
-  async function takePending() {
-    let keys = [];
+  const kCleared = 'The browser\'s storage for this page was cleared while the game was open: ';
+  function folderSize() {
+    let text;
     try {
-      keys = Object.keys(localStorage).filter((key) => key.startsWith(kPending));
+      text = localStorage.getItem(kFolder);
+    } catch (error) {
+      message(`This browser did not let the page read its files (${error.message}).`);
+      return -1;
+    }
+    if (text === null) {
+      if (folderKnown) message(`${kCleared}the all-time table starts anew.`);
+      folderKnown = false;
+      folderBytes = new Uint8Array(0);
+      return 0;
+    }
+    folderKnown = true;
+    folderBytes = Uint8Array.from(atob(text), (ch) => ch.charCodeAt(0));
+    return folderBytes.length;
+  }
+  function folderRead(pointer) {
+    HEAPU8.set(folderBytes, pointer);
+    folderBytes = null;
+  }
+  function folderWrite(pointer, size) {
+    let text = '';
+    for (const byte of HEAPU8.subarray(pointer, pointer + size)) text += String.fromCharCode(byte);
+    try {
+      if (folderKnown && localStorage.getItem(kFolder) === null) {
+        message(`${kCleared}the table is stored again as this page held it.`);
+      }
+      localStorage.setItem(kFolder, btoa(text));
+      folderKnown = true;
+    } catch (error) {
+      message(`This browser did not keep the all-time table (${error.message}).`);
+    }
+  }
+
+  // The folder as an earlier version of the page kept it: in IndexedDB (its
+  // database /talven), and files saved as a page went away in localStorage
+  // beside it. Taken over once, at the first visit of this version.
+  const kOldPending = 'talven-file:';
+  async function takeOver() {
+    try {
+      if (localStorage.getItem(kFolder) !== null || localStorage.getItem('talven-taken-over') !== null) return;
     } catch {
       return;
     }
-    let taken = false;
-    for (const key of keys) {
-      const path = key.slice(kPending.length);
-      const { mtime, data } = JSON.parse(localStorage.getItem(key));
-      let ours = -1;
-      try {
-        ours = FS.stat(path).mtime.getTime();
-      } catch {
-        // not in the folder
+    const files = new Map();  // name -> { mtime, bytes }
+    try {
+      const known = indexedDB.databases ? (await indexedDB.databases()).some((d) => d.name === '/talven') : true;
+      if (known) {
+        const db = await new Promise((resolve, reject) => {
+          const open = indexedDB.open('/talven');
+          open.onupgradeneeded = () => open.transaction.abort();
+          open.onsuccess = () => resolve(open.result);
+          open.onerror = () => reject(open.error);
+        });
+        if (db.objectStoreNames.contains('FILE_DATA')) {
+          const entries = await new Promise((resolve, reject) => {
+            const found = [];
+            const cursor = db.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
+            cursor.onsuccess = () => {
+              const c = cursor.result;
+              if (!c) {
+                resolve(found);
+                return;
+              }
+              found.push([c.key, c.value]);
+              c.continue();
+            };
+            cursor.onerror = () => reject(cursor.error);
+          });
+          // (No destructuring in these loops: the build's minifier drops it.)
+          for (const entry of entries) {
+            const path = String(entry[0]);
+            const value = entry[1];
+            if (value.contents && path.startsWith('/talven/')) {
+              files.set(path.slice(8), { mtime: new Date(value.timestamp).getTime(), bytes: new Uint8Array(value.contents) });
+            }
+          }
+        }
+        db.close();
       }
-      if (mtime > ours) {
-        FS.writeFile(path, Uint8Array.from(atob(data), (ch) => ch.charCodeAt(0)));
-        FS.utime(path, mtime, mtime);
-        taken = true;
+    } catch (error) {
+      console.warn('talven: the files of an earlier version were not found:', error);
+    }
+    for (const key of Object.keys(localStorage).filter((k) => k.startsWith(kOldPending))) {
+      try {
+        const { mtime, data } = JSON.parse(localStorage.getItem(key));
+        const name = key.slice(kOldPending.length).replace(/^\/talven\//, '');
+        if (!files.has(name) || files.get(name).mtime < mtime) {
+          files.set(name, { mtime, bytes: Uint8Array.from(atob(data), (ch) => ch.charCodeAt(0)) });
+        }
+      } catch {
+        // not a file
       }
     }
-    if (taken && (await sync(false)) !== 0) return;  // kept until IndexedDB has them
-    for (const key of keys) localStorage.removeItem(key);
+    if (files.size > 0 && localStorage.getItem(kFolder) === null) {
+      // As FolderBytes writes it: version 1, then flags, name, content.
+      const parts = [1];
+      const number = (value, count) => {
+        for (let i = 0; i < count; i++) parts.push((value >>> (8 * i)) & 255);
+      };
+      for (const name of [...files.keys()].sort()) {
+        const bytes = files.get(name).bytes;
+        const nameBytes = [...name].map((ch) => ch.charCodeAt(0) & 255);
+        parts.push(0);
+        number(nameBytes.length, 2);
+        parts.push(...nameBytes);
+        number(bytes.length, 4);
+        parts.push(...bytes);
+      }
+      localStorage.setItem(kFolder, btoa(String.fromCharCode(...parts)));
+    }
+    for (const key of Object.keys(localStorage).filter((k) => k.startsWith(kOldPending))) localStorage.removeItem(key);
+    localStorage.setItem('talven-taken-over', '1');
   }
-  async function load() {
-    const failed = await sync(true);
-    if (stored) await takePending();
-    return failed;
+  // Started at once, beside the module's loading; the program waits for it
+  // only if its first look at the folder comes first.
+  let takenOver = false;
+  const takingOver = takeOver().finally(() => {
+    takenOver = true;
+  });
+  function folderReady() {
+    return takenOver;
   }
-  async function mount() {
-    FS.mkdir('/talven');
-    FS.chdir('/talven');
-    if (typeof indexedDB === 'undefined') return 1;
-    FS.mount(IDBFS, {}, '/talven');
-    stored = true;
-    return load();
+  function folderWait() {
+    return takingOver;
   }
 
   // --- Locks across tabs --------------------------------------------------------
@@ -346,9 +548,13 @@ Module.talven = (() => {
 
   // --- The end of a run ---------------------------------------------------------
 
+  // A problem in words, under the screen: each once.
   function message(text) {
-    messageLine.textContent = text;
-    messageLine.hidden = false;
+    if ([...problems.children].some((item) => item.textContent === text)) return;
+    const item = document.createElement('li');
+    item.textContent = text;
+    problems.append(item);
+    problems.hidden = false;
     layout();
   }
 
@@ -370,9 +576,14 @@ Module.talven = (() => {
     });
   }
 
+  // Kept for the next visit, which then starts with no network.
+  window.addEventListener('load', () => {
+    if (navigator.serviceWorker) navigator.serviceWorker.register('sw.js').catch(() => {});
+  });
+
   layout();
   return {
-    status, tones, draw, wait, keyWait, audioNow, audioRate, play, logTone, mount, lock, unlock, message, runEnded,
-    load, save: () => sync(false), saveNow,
+    status, tones, picture, draw, wait, keyWait, audioNow, audioRate, play, logTone, storage, lock, unlock,
+    folderReady, folderWait, folderSize, folderRead, folderWrite, message, screenText, runEnded,
   };
 })();

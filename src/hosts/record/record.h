@@ -3,8 +3,11 @@
 // the 25 cards in dealt order (suit * 100 + rank), the box of each, the total,
 // and whether the hand was an instant replay or played hidden:
 //   {"date":"03-05-2026","cards":[101,...],"boxes":[1,...],"total":85,"replay":false,"hidden":false}
-// A failing write never reaches the game's screen: the first failure is kept
-// and told once, at exit.
+// The record is a side file: it never ends or stalls the run. Each line goes
+// to a regular file, whole or not at all (a write cut short, by a full disk or
+// the file-size limit, is taken back); anything else (a FIFO, a folder, a
+// device) is not written. A failure never reaches the game's screen: the
+// first one is kept and told once, at exit.
 #pragma once
 
 #include <cstdio>
