@@ -77,8 +77,8 @@ size_to() {  # WIDTHxHEIGHT or full
 
 # Nanoseconds on a CPU and voluntary context switches, summed over a
 # process's threads.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
-switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s + 0 }'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
+switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { s += $2 } END { printf "%.0f\n", s }'; }
 # measure: the program's CPU (%), its wakeups a second and the X server's CPU
 # (%) over SECONDS_EACH, in $cpu, $woke, $xcpu.
 measure() {

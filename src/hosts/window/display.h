@@ -48,8 +48,9 @@ class Display {
   // after the other). Only the pixels that differ from those it had are
   // drawn again.
   void Upload(const uint32_t* pixels, int x, int y, int width, int height);
-  // Draws what changed into the window and shows it; with whole_window, shows
-  // all of it again (after an expose, when the screen lost what it showed).
+  // Draws what changed into the window and shows it; with whole_window, works
+  // out and shows all of it again (after an expose or a resize: the screen,
+  // or the surface, may have lost what it showed).
   void Show(bool whole_window = false);
   // Draws what changed without showing it, for reading the pixels back.
   void Draw();
