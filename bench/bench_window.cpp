@@ -1,9 +1,11 @@
 // The window host's frame: page 0 to pixels on the screen, as Present does it
-// (rasterize what changed, upload it, scale it into the window, show it), for
-// a page where every cell changed, one changed cell and no change, at the
-// window's sizes: 720 x 400 pixel-perfect, 720 x 540 and 1440 x 1080 at 4:3.
-// On SDL's dummy video with the software renderer unless SDL_VIDEODRIVER and
-// SDL_RENDER_DRIVER say otherwise (under Xvfb: SDL_VIDEODRIVER=x11).
+// (rasterize what changed, take the pixels that differ, scale what they cover
+// into the window, push those rectangles), for a page where every cell
+// changed, one changed cell and no change, at the window's sizes: 720 x 400
+// pixel-perfect, 720 x 540, 1440 x 1080 and 2560 x 1440 at 4:3; and the whole
+// window drawn again, as after a resize. On SDL's dummy video
+// unless SDL_VIDEODRIVER says otherwise (under Xvfb: SDL_VIDEODRIVER=x11, and
+// SDL_FRAMEBUFFER_ACCELERATION=opengl for the pixels shown through OpenGL).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -25,7 +27,7 @@ struct Size {
   int width, height;
   bool pixel_perfect;
 };
-constexpr Size kSizes[] = {{720, 400, true}, {720, 540, false}, {1440, 1080, false}};
+constexpr Size kSizes[] = {{720, 400, true}, {720, 540, false}, {1440, 1080, false}, {2560, 1440, false}};
 
 // Text in every cell, in one of two sets of characters and colours.
 void Fill(int variant) {
@@ -47,7 +49,7 @@ WindowHost* OpenAt(int which, benchmark::State& state) {
     Fill(0);
     g_hosts[which]->Present();
     state.SetLabel(std::to_string(size.width) + "x" + std::to_string(size.height) +
-                   (size.pixel_perfect ? " pixel-perfect " : " 4:3 ") + g_hosts[which]->display().renderer_name());
+                   (size.pixel_perfect ? " pixel-perfect " : " 4:3 ") + g_hosts[which]->display().presenter());
     return g_hosts[which].get();
   }
   hosts::Options options;
@@ -65,7 +67,7 @@ WindowHost* OpenAt(int which, benchmark::State& state) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) host->Handle(event);
   state.SetLabel(std::to_string(size.width) + "x" + std::to_string(size.height) +
-                 (size.pixel_perfect ? " pixel-perfect " : " 4:3 ") + host->display().renderer_name());
+                 (size.pixel_perfect ? " pixel-perfect " : " 4:3 ") + host->display().presenter());
   Fill(0);
   host->Present();
   g_hosts[which] = std::move(host);
@@ -81,7 +83,7 @@ void FullChange(benchmark::State& state) {
     host->Present();
   }
 }
-BENCHMARK(FullChange)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(FullChange)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 void OneCellChange(benchmark::State& state) {
   WindowHost* host = OpenAt(static_cast<int>(state.range(0)), state);
@@ -92,20 +94,27 @@ void OneCellChange(benchmark::State& state) {
     host->Present();
   }
 }
-BENCHMARK(OneCellChange)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(OneCellChange)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// All of the window worked out again and shown, as after a resize or an expose.
+void WholeRedraw(benchmark::State& state) {
+  WindowHost* host = OpenAt(static_cast<int>(state.range(0)), state);
+  if (!host) return;
+  for (auto _ : state) host->display().Show(true);
+}
+BENCHMARK(WholeRedraw)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 void NoChange(benchmark::State& state) {
   WindowHost* host = OpenAt(static_cast<int>(state.range(0)), state);
   if (!host) return;
   for (auto _ : state) host->Present();
 }
-BENCHMARK(NoChange)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(NoChange)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 0);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

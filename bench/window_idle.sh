@@ -1,26 +1,50 @@
 #!/usr/bin/env bash
-# The window host under a private Xvfb: the time from starting the program to
-# its first frame in the window, CPU while it waits for a key (ten seconds each
-# with text and cursor blinking, the cursor alone, nothing blinking), its peak
-# memory and how long a second of the scan-line clock takes on the screen; then
-# the start and memory of the game's title screen. SDL_RENDER_DRIVER chooses
-# the renderer (Xvfb has no graphics card: OpenGL is Mesa's software one).
+# The window host under a private Xvfb (1920 x 1080, with openbox for full
+# screen when it is installed), each figure beside the same figure of a
+# reference measured in the same run (bench/window_reference.cpp: the least a
+# window can do for the same picture, a CPU drawing pushed as the changed
+# rectangles only):
+# - CPU and wakeups while the host check waits for a key with a word and the
+#   cursor blinking, at 400 x 300, 720 x 540, 1000 x 750 and full screen: the
+#   program's (every thread's time on a CPU, every thread's voluntary context
+#   switches) and the X server's;
+# - the same with nothing blinking (the reference has nothing to compare);
+# - key to picture (bench/key_probe.cpp), at 720 x 540;
+# - start to the first frame and peak memory, of the host check and the game.
+# SDL_FRAMEBUFFER_ACCELERATION=opengl (or another of SDL's renderers) measures
+# the window drawn through that renderer instead of the X server's own image.
 #   bench/window_idle.sh [build/release] [seconds]
+# WINDOW_SIZES="400x300 ..." measures at other sizes (full screen is added).
 set -euo pipefail
 BUILD=$(realpath "${1:-build/release}")
 SECONDS_EACH=${2:-10}
 WINDOWCHECK=$BUILD/tests/window/talven_windowcheck
 SHOT=$BUILD/tests/window/talven_window_shot
+REFERENCE=$BUILD/bench/talven_window_reference
+PROBE=$BUILD/bench/talven_key_probe
 TALVEN=$BUILD/talven
+for tool in Xvfb xdotool xwd; do
+  command -v "$tool" >/dev/null || { echo "window_idle: $tool is not installed, skipped"; exit 0; }
+done
+[[ -x $REFERENCE ]] || { echo "window_idle: no $REFERENCE (a build without the window), skipped"; exit 0; }
 WORK=$(mktemp -d)
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$WORK"' EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
-pids+=($!)
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
+xvfb=$!
+pids+=("$xvfb")
 for _ in $(seq 400); do [[ -s $WORK/display ]] && break; sleep 0.05; done
 export DISPLAY=":$(head -1 "$WORK/display")"
-hz=$(getconf CLK_TCK)
+wm=no
+if command -v openbox >/dev/null; then
+  openbox --sm-disable --config-file /dev/null >/dev/null 2>&1 &
+  pids+=($!)
+  for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { wm=yes; break; }
+    sleep 0.05
+  done
+fi
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # start PROGRAM ARGS: runs it; pid in $pid, window in $wid, the milliseconds
@@ -36,40 +60,87 @@ start() {
   until [[ -n $wid ]]; do wid=$(xdotool search --onlyvisible --name '^Talven$' 2>/dev/null | head -1) || true; done
   until xwd -id "$wid" -silent >"$WORK/shot.xwd" 2>/dev/null && [[ $("$SHOT" "$WORK/shot.xwd" --colours | wc -l) -gt 1 ]]; do :; done
   first_ms=$(($(now_ms) - t0))
-  xdotool windowfocus --sync "$wid"
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
 }
-
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
-wakeups() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$pid/status"; }
-measure() {
-  local before after woke
-  before=$(cpu_ticks)
-  woke=$(wakeups)
-  sleep "$SECONDS_EACH"
-  after=$(cpu_ticks)
-  echo "$1: $((after - before)) ticks of 1/$hz s CPU in $SECONDS_EACH s" \
-    "($(awk -v t=$((after - before)) -v hz="$hz" -v s="$SECONDS_EACH" 'BEGIN { printf "%.3f%%", 100 * t / hz / s }')," \
-    "$(($(wakeups) - woke)) wakeups)"
-}
-peak() { awk '/VmHWM/ { print $2, $3 }' "/proc/$pid/status"; }
 stop() {
-  kill "$pid"
+  kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 }
+size_to() {  # WIDTHxHEIGHT or full
+  if [[ $1 == full ]]; then
+    xdotool key F11
+  else
+    xdotool windowsize --sync "$wid" "${1%x*}" "${1#*x}" 2>/dev/null || xdotool windowsize "$wid" "${1%x*}" "${1#*x}"
+  fi
+  sleep 1
+}
+
+# Nanoseconds on a CPU and voluntary context switches, summed over a
+# process's threads.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
+switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { s += $2 } END { printf "%.0f\n", s }'; }
+# measure: the program's CPU (%), its wakeups a second and the X server's CPU
+# (%) over SECONDS_EACH, in $cpu, $woke, $xcpu.
+measure() {
+  local c0 w0 x0 t0 c1 w1 x1 t1
+  c0=$(cpu_ns "$pid") w0=$(switches "$pid") x0=$(cpu_ns "$xvfb") t0=$(date +%s%N)
+  sleep "$SECONDS_EACH"
+  kill -0 "$pid" 2>/dev/null || { echo "window_idle: the program measured ended" >&2; exit 1; }
+  c1=$(cpu_ns "$pid") w1=$(switches "$pid") x1=$(cpu_ns "$xvfb") t1=$(date +%s%N)
+  cpu=$(awk -v c=$((c1 - c0)) -v t=$((t1 - t0)) 'BEGIN { printf "%.3f", 100 * c / t }')
+  woke=$(awk -v w=$((w1 - w0)) -v t=$((t1 - t0)) 'BEGIN { printf "%.1f", w * 1e9 / t }')
+  xcpu=$(awk -v c=$((x1 - x0)) -v t=$((t1 - t0)) 'BEGIN { printf "%.3f", 100 * c / t }')
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+peak() { awk '/VmHWM/ { print $2 }' "/proc/$pid/status"; }
+
+echo "window while a word and the cursor blink, ${SECONDS_EACH} s each (CPU of the program, wakeups a second, CPU of the X server)"
+printf '  %-10s %-30s %-30s %s\n' size talven reference "ratio CPU, wakeups"
+read -r -a sizes <<<"${WINDOW_SIZES:-400x300 720x540 1000x750}"
+[[ $wm == yes ]] && sizes+=(full) || echo "  (no openbox: no full screen)"
+for size in "${sizes[@]}"; do
+  start "$WINDOWCHECK"
+  size_to "$size"
+  measure
+  t_cpu=$cpu t_woke=$woke t_x=$xcpu
+  stop
+  if [[ $size == full ]]; then start "$REFERENCE" 1920 1080 --full-screen; else start "$REFERENCE" "${size%x*}" "${size#*x}"; fi
+  sleep 1
+  measure
+  stop
+  printf '  %-10s %-30s %-30s %s\n' "$size" "$t_cpu% $t_woke/s (X $t_x%)" "$cpu% $woke/s (X $xcpu%)" \
+    "$(ratio "$t_cpu" "$cpu"), $(ratio "$t_woke" "$woke")"
+done
 
 start "$WINDOWCHECK"
-echo "host check: first frame $first_ms ms after the start"
-sleep 1
-measure "waiting, a word and the cursor blinking"
+check_first=$first_ms
+size_to 720x540
 xdotool key N  # the host check stops its word's blinking
 sleep 0.5
-measure "waiting, the cursor blinking"
+measure
+echo "window at 720x540, the cursor blinking: $cpu% CPU, $woke wakeups/s (X $xcpu%)"
 xdotool key C  # and hides the cursor
 sleep 0.5
-measure "waiting, nothing blinking"
+measure
+echo "window at 720x540, nothing blinking: $cpu% CPU, $woke wakeups/s (X $xcpu%)"
+if [[ -x $PROBE ]]; then
+  t_keys=$("$PROBE" "$wid" 50)
+fi
 xdotool key T  # one second of paced drawing, 70 frames
 sleep 2
-echo "host check: peak memory (VmHWM) $(peak)"
+check_peak=$(peak)
+stop
+start "$REFERENCE" 720 540
+ref_first=$first_ms
+if [[ -x $PROBE ]]; then
+  r_keys=$("$PROBE" "$wid" 50)
+  echo "key to picture at 720x540: talven $t_keys; reference $r_keys; ratio of medians" \
+    "$(ratio "${t_keys%% ms*}" "${r_keys%% ms*}")"
+else
+  echo "key to picture: no talven_key_probe (libx11-dev), skipped"
+fi
+sleep 1
+ref_peak=$(peak)
 stop
 
 # The paced second, read from the window (dot for dot, so that it can be read).
@@ -81,7 +152,11 @@ echo "host check: $("$SHOT" "$WORK/shot.xwd" | grep -o 'paced: .* ms')"
 stop
 
 start "$TALVEN" --window --sound=off
-echo "game: first frame $first_ms ms after the start"
+game_first=$first_ms
 sleep 3
-echo "game at its title screen: peak memory (VmHWM) $(peak)"
+game_peak=$(peak)
 stop
+echo "start to first frame: host check $check_first ms, game $game_first ms; reference $ref_first ms;" \
+  "ratio $(ratio "$game_first" "$ref_first")"
+echo "peak memory (VmHWM): host check $check_peak kB, game at its title $game_peak kB; reference $ref_peak kB;" \
+  "ratio $(ratio "$game_peak" "$ref_peak")"

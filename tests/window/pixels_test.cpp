@@ -21,10 +21,13 @@ hosts::Options PixelPerfect() {
   return o;
 }
 
+// The window's pictures; also run on X11 through each of SDL's renderers.
+using WindowPixels = WindowTest;
+
 // The machine's clock at frame n.
 void AtFrame(uint64_t n) { pc::AdvanceClockTo(n * pc::machine().adapter.scan_lines_per_frame); }
 
-TEST_F(WindowTest, TitleScreenOfTheGameDrawnFromTheFont) {
+TEST_F(WindowPixels, TitleScreenOfTheGameDrawnFromTheFont) {
   WindowHost& host = Open(PixelPerfect());
   Shot title;
   hosts::TextScreen screen;
@@ -71,7 +74,7 @@ TEST_F(WindowTest, TitleScreenOfTheGameDrawnFromTheFont) {
   }
 }
 
-TEST_F(WindowTest, BlinkingCellInBothPhasesAndTheCursor) {
+TEST_F(WindowPixels, BlinkingCellInBothPhasesAndTheCursor) {
   WindowHost& host = Open(PixelPerfect());
   Put(3, 10, 'B', 0x8E);   // yellow on black, blinking
   Put(3, 11, 'b', 0xCE);   // yellow on red, blinking
@@ -103,7 +106,7 @@ TEST_F(WindowTest, BlinkingCellInBothPhasesAndTheCursor) {
   EXPECT_EQ(CellMismatches(Read(host), Vga(' '), 6, 20, grey, black), 0);
 }
 
-TEST_F(WindowTest, MonochromeAttributesOnThePhosphor) {
+TEST_F(WindowPixels, MonochromeAttributesOnThePhosphor) {
   hosts::Options o = PixelPerfect();
   o.mono = true;
   struct Case {
@@ -149,7 +152,7 @@ TEST_F(WindowTest, MonochromeAttributesOnThePhosphor) {
   }
 }
 
-TEST_F(WindowTest, NinthDotRuleOverTheWholeCodeRange) {
+TEST_F(WindowPixels, NinthDotRuleOverTheWholeCodeRange) {
   WindowHost& host = Open(PixelPerfect());
   pc::SetCursorVisible(false);
   for (int code = 0; code < 256; ++code) Put(code / 64, code % 64, static_cast<uint8_t>(code), 0x07);
@@ -161,7 +164,7 @@ TEST_F(WindowTest, NinthDotRuleOverTheWholeCodeRange) {
   }
 }
 
-TEST_F(WindowTest, CgaLookDoublesEveryLine) {
+TEST_F(WindowPixels, CgaLookDoublesEveryLine) {
   hosts::Options o = PixelPerfect();
   o.font = hosts::FontChoice::kCga;
   WindowHost& host = Open(o);
@@ -177,7 +180,7 @@ TEST_F(WindowTest, CgaLookDoublesEveryLine) {
 
 // The monitor's shape: in a window of another shape the picture keeps 4:3,
 // centred between black bars, scaled sharp bilinear.
-TEST_F(WindowTest, FourByThreeBetweenBlackBars) {
+TEST_F(WindowPixels, FourByThreeBetweenBlackBars) {
   WindowHost& host = Open(hosts::Options{});
   for (int row = 0; row < 25; ++row)
     for (int col = 0; col < 80; ++col) Put(row, col, ' ', 0x10);  // blue everywhere
@@ -197,9 +200,7 @@ TEST_F(WindowTest, FourByThreeBetweenBlackBars) {
       {{1440, 1080}, {0, 0, 1440, 1080}},  // twice the size, no bars
   };
   for (const Case& c : cases) {
-    SDL_SetWindowSize(SDL_GetWindowFromID(host.display().window_id()), c.window.width, c.window.height);
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) host.Handle(event);
+    ASSERT_TRUE(Resize(host, c.window));
     shot = Read(host);
     ASSERT_EQ(shot.size, c.window);
     const hosts::window::Rect& r = c.picture;
@@ -214,14 +215,12 @@ TEST_F(WindowTest, FourByThreeBetweenBlackBars) {
 
 // Sharp bilinear at twice the width: whole columns of the picture's dots (no
 // blur across), rows blended only between neighbours.
-TEST_F(WindowTest, SharpBilinearKeepsDotsWhole) {
+TEST_F(WindowPixels, SharpBilinearKeepsDotsWhole) {
   WindowHost& host = Open(hosts::Options{});
   pc::SetCursorVisible(false);
   for (int code = 0; code < 256; ++code) Put(code / 64, code % 64, static_cast<uint8_t>(code), 0x0F);
   host.Present();
-  SDL_SetWindowSize(SDL_GetWindowFromID(host.display().window_id()), 1440, 1080);
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) host.Handle(event);
+  ASSERT_TRUE(Resize(host, {1440, 1080}));
   const Shot shot = Read(host);
   ASSERT_EQ(shot.size, (Size{1440, 1080}));
   Keep(shot, "window-sharp-bilinear");

@@ -32,10 +32,15 @@ to_menu() {
   wait_for 'Hit H for HIDDEN mode'
 }
 
-# the_box: the message box's window, once the game's own has gone.
+# size_of WINDOW: its size, WIDTHxHEIGHT; nothing once it has gone.
+size_of() { xwininfo -id "$1" 2>/dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { if (w) print w "x" h }'; }
+
+# the_box GAME SIZE: the message box's window, once the game's own (of SIZE)
+# has gone. The box may come with the game's old id: the X server can give a
+# new client the ids of one that left.
 the_box() {
   local end=$((SECONDS + 20)) box
-  while xwininfo -id "$1" >/dev/null 2>&1; do
+  while [[ $(size_of "$1") == "$2" ]]; do
     ((SECONDS <= end)) || fail "the game's window did not close"
     sleep 0.05
   done
@@ -57,8 +62,9 @@ case_quit() {
   press q
   wait_for 'Thank you for playing'
   game=$WID
+  game_size=$(size_of "$game")
   press space
-  box=$(the_box "$game")
+  box=$(the_box "$game" "$game_size")
   [[ $(message_box) == "--- message box: Talven"$'\n'"$short" ]] || fail "the box: $(message_box)"
   [[ $(cat "$WORK/app.err") == "$short" ]] || fail "standard error: $(cat "$WORK/app.err")"
   kill -0 "$APP_PID" 2>/dev/null || fail "the game did not wait for the box"
@@ -87,8 +93,9 @@ time.sleep(600)' "$WORK/TALVEN.HGH" "$WORK/held" </dev/null >/dev/null 2>&1 &
   start "$TALVEN" --window --pixel-perfect --sound=off
   to_menu
   game=$WID
+  game_size=$(size_of "$game")
   close_window
-  box=$(the_box "$game")
+  box=$(the_box "$game" "$game_size")
   [[ $(message_box) == "--- message box: Talven"$'\n'"$in_use" ]] || fail "the box: $(message_box)"
   [[ $(cat "$WORK/app.err") == "$in_use" ]] || fail "standard error: $(cat "$WORK/app.err")"
   "$XCLOSE" "$box"

@@ -1,22 +1,30 @@
-// Shared by the window host's tests: the host on SDL's dummy video with the
-// software renderer (unless the environment chose another video driver), the
-// window's pixels read back, and a probe that lets a test look at the window
-// whenever the program waits for a key. Set TALVEN_PICTURE_DIR to keep the
-// pictures read back as PNG files.
+// Shared by the window host's tests: the host on SDL's dummy video (unless the
+// environment chose another video driver: on X11 the pixels are read back
+// from the X server, whatever drew them), the window's pixels read back, the
+// picture it must show worked out apart, and a probe that lets a test look at
+// the window whenever the program waits for a key. Set TALVEN_PICTURE_DIR to
+// keep the pictures read back as PNG files.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hosts/common/fonts.h"
 #include "hosts/common/palette.h"
 #include "hosts/common/png.h"
+#include "hosts/common/raster.h"
 #include "hosts/window/host.h"
+#include "hosts/window/scaler.h"
 #include "pc/machine.h"
+#include "x11_read.h"
 
 namespace window_test {
 
@@ -25,9 +33,11 @@ using hosts::window::WindowHost;
 
 inline void UseHeadlessVideo() {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
 }
+
+inline SDL_Window* WindowOf(WindowHost& host) { return SDL_GetWindowFromID(host.display().window_id()); }
+inline bool OnX11() { return std::string_view(SDL_GetCurrentVideoDriver()) == "x11"; }
 
 // The window's pixels as drawn, 0xRRGGBB.
 struct Shot {
@@ -36,14 +46,66 @@ struct Shot {
   uint32_t At(int x, int y) const { return rgb[static_cast<size_t>(y) * size.width + x]; }
 };
 
+// What the window shows, after what was drawn is shown: on X11 the server's
+// pixels, elsewhere the window's surface.
 inline Shot Read(WindowHost& host) {
   Shot shot;
-  host.display().Draw();
-  std::vector<uint32_t> argb;
-  EXPECT_TRUE(host.display().ReadPixels(&argb, &shot.size));
-  shot.rgb.reserve(argb.size());
-  for (uint32_t p : argb) shot.rgb.push_back(p & 0xFFFFFF);
+  host.display().Show();
+  if (OnX11()) {
+    EXPECT_TRUE(ReadFromX(WindowOf(host), &shot.rgb, &shot.size));
+    return shot;
+  }
+  EXPECT_TRUE(host.display().ReadPixels(&shot.rgb, &shot.size));
+  for (uint32_t& p : shot.rgb) p &= 0xFFFFFF;
   return shot;
+}
+
+// The pixels in which two pictures differ (all of them for two sizes).
+inline int Differ(const Shot& a, const Shot& b) {
+  if (!(a.size == b.size)) return static_cast<int>(std::max(a.rgb.size(), b.rgb.size()));
+  int n = 0;
+  for (size_t i = 0; i < a.rgb.size(); ++i) n += a.rgb[i] != b.rgb[i];
+  return n;
+}
+
+// What a window of size must show for the screen, worked out from the
+// rasterizer's whole picture of it: scaled into its place, black around.
+inline Shot Expected(const hosts::TextScreen& screen, hosts::Look look, Size window, bool pixel_perfect,
+                     hosts::PhosphorColours phosphor = hosts::kGreenPhosphor) {
+  const hosts::Picture p = hosts::Render(screen, look, hosts::PixelFormat::kArgb8888, phosphor);
+  const Size picture{p.width, p.height};
+  const hosts::window::Scaler scaler(picture, hosts::window::LayOut(picture, window, pixel_perfect));
+  std::vector<uint32_t> argb(static_cast<size_t>(window.width) * window.height, 0xFF000000u);
+  const hosts::window::Rect& r = scaler.layout().picture;
+  const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+  const int x1 = std::min(r.x + r.width, window.width), y1 = std::min(r.y + r.height, window.height);
+  scaler.Draw(p.pixels.data(), {x0, y0, x1 - x0, y1 - y0}, argb.data(), window.width);
+  for (uint32_t& v : argb) v &= 0xFFFFFF;
+  return {window, std::move(argb)};
+}
+
+// Handles the window's events as the waits do until done() (true), or five
+// seconds have gone (false); then what is still queued.
+inline bool Settle(WindowHost& host, const std::function<bool()>& done) {
+  const uint64_t end = SDL_GetTicks64() + 5000;
+  SDL_Event event;
+  bool met = false;
+  while (!met && SDL_GetTicks64() < end) {
+    if (SDL_WaitEventTimeout(&event, 10) == 1) host.Handle(event);
+    met = done();
+  }
+  while (SDL_PollEvent(&event) == 1) host.Handle(event);
+  return met;
+}
+
+// The window made size, as a desktop would, and drawn again. On X11 at the
+// screen's top left, so that the server has all of it to read back.
+inline bool Resize(WindowHost& host, Size size) {
+  if (OnX11()) SDL_SetWindowPosition(WindowOf(host), 0, 0);
+  SDL_SetWindowSize(WindowOf(host), size.width, size.height);
+  const bool done = Settle(host, [&] { return host.display().OutputSize() == size; });
+  host.Present();
+  return done;
 }
 
 inline void Keep(const Shot& shot, const std::string& name) {
@@ -81,12 +143,19 @@ class WindowTest : public ::testing::Test {
   static void SetUpTestSuite() { UseHeadlessVideo(); }
   void TearDown() override { pc::machine().host = nullptr; }
 
-  // A host with these options, open, the machine powered on with it.
+  // A host with these options, open, the machine powered on with it. Its
+  // window has the picture's natural size, as the first window on a desktop
+  // of 1024 x 768 (the dummy video's) has.
   WindowHost& Open(const hosts::Options& options) {
     host_ = std::make_unique<WindowHost>(options);
     std::string error;
     EXPECT_TRUE(host_->Open(&error)) << error;
     pc::PowerOn(host_.get(), host_->adapter());
+    const hosts::Picture& p = host_->rasterizer().picture();
+    const Size natural = hosts::window::NaturalSize({p.width, p.height}, options.pixel_perfect);
+    if (!(host_->display().OutputSize() == natural)) {
+      EXPECT_TRUE(Resize(*host_, natural));
+    }
     return *host_;
   }
 

@@ -3,39 +3,76 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace hosts::window {
 
 namespace {
 
+// More changed rectangles than this between two draws become one around them all.
+constexpr size_t kMaxStale = 64;
+
+constexpr uint32_t kBlack = 0xFF000000u;
+
 std::string Failed(const char* what) { return std::string(what) + " (" + SDL_GetError() + ")"; }
 
-Rect Union(const Rect& a, const Rect& b) {
-  if (a.width == 0 || a.height == 0) return b;
-  if (b.width == 0 || b.height == 0) return a;
-  const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
-  const int right = std::max(a.x + a.width, b.x + b.width), bottom = std::max(a.y + a.height, b.y + b.height);
+Rect Around(const std::vector<Rect>& rects) {
+  int left = rects[0].x, top = rects[0].y, right = left + rects[0].width, bottom = top + rects[0].height;
+  for (const Rect& r : rects) {
+    left = std::min(left, r.x);
+    top = std::min(top, r.y);
+    right = std::max(right, r.x + r.width);
+    bottom = std::max(bottom, r.y + r.height);
+  }
   return {left, top, right - left, bottom - top};
 }
 
-SDL_Rect ToSdl(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
+// r within a window of size (empty when outside it).
+Rect Within(const Rect& r, Size size) {
+  const int left = std::max(r.x, 0), top = std::max(r.y, 0);
+  const int right = std::min(r.x + r.width, size.width), bottom = std::min(r.y + r.height, size.height);
+  if (right <= left || bottom <= top) return {};
+  return {left, top, right - left, bottom - top};
+}
 
 }  // namespace
+
+bool DriverHasWindowImage(std::string_view driver) {
+  // The drivers of SDL 2 that make a window's surface themselves; the others
+  // (wayland, kmsdrm, cocoa, ...) only through a renderer.
+  for (std::string_view own : {"x11", "windows", "offscreen", "dummy"})
+    if (driver == own) return true;
+  return false;
+}
 
 bool Display::Open(Size picture, bool pixel_perfect, std::string* error) {
   picture_ = picture;
   pixel_perfect_ = pixel_perfect;
+  dots_.assign(static_cast<size_t>(picture.width) * picture.height, kBlack);  // black until the first upload
+  stale_.clear();
+  redraw_all_ = true;
 
   // Nine tenths of the desktop's usable area, leaving room for the frame.
   SDL_Rect usable{0, 0, 1024, 768};
   SDL_GetDisplayUsableBounds(0, &usable);
   const Size first = FirstWindowSize(picture, pixel_perfect, {usable.w * 9 / 10, usable.h * 9 / 10});
-  // Hidden until its renderer is there: making one may replace the window
-  // with another of the kind it needs, which should not flash on the desktop.
+  // The driver's own image of the window where it has one: SDL's default
+  // would show the pixels through OpenGL, whose whole-window copies cost a
+  // hundred times the CPU and whose libraries a hundred megabytes. The
+  // environment's SDL_FRAMEBUFFER_ACCELERATION still chooses otherwise.
+  if (DriverHasWindowImage(SDL_GetCurrentVideoDriver())) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Hidden until its surface is there: a renderer behind it may replace the
+  // window with another of the kind it needs, which should not flash on the
+  // desktop.
   window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, first.width, first.height,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) {
     *error = Failed("cannot open a window");
+    return false;
+  }
+  if (!TakeSurface()) {
+    *error = Failed("cannot draw in the window");
+    Close();
     return false;
   }
   const Size natural = NaturalSize(picture, pixel_perfect);
@@ -44,61 +81,18 @@ bool Display::Open(Size picture, bool pixel_perfect, std::string* error) {
   } else {
     SDL_SetWindowMinimumSize(window_, natural.width / 2, natural.height / 2);
   }
-
-  // No vertical sync: frames are paced by the machine's clock, and a wait
-  // for the monitor would hold the program up.
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) {
-    *error = Failed("cannot draw in the window");
-    Close();
-    return false;
-  }
-  targets_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
-  if (!MakeTextures(error)) {
-    Close();
-    return false;
-  }
   SDL_ShowWindow(window_);
-  Show();
+  Show(true);
   return true;
-}
-
-bool Display::MakeTextures(std::string* error) {
-  source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, picture_.width,
-                              picture_.height);
-  if (source_ == nullptr) {
-    *error = Failed("cannot make the screen's texture");
-    return false;
-  }
-  SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
-  // Black until the first picture arrives.
-  const std::vector<uint32_t> black(static_cast<size_t>(picture_.width) * picture_.height, 0xFF000000u);
-  SDL_UpdateTexture(source_, nullptr, black.data(), picture_.width * 4);
-  prescaled_valid_ = false;
-  return true;
-}
-
-void Display::DestroyTextures() {
-  if (prescaled_) SDL_DestroyTexture(prescaled_);
-  if (source_) SDL_DestroyTexture(source_);
-  prescaled_ = source_ = nullptr;
-  prescaled_size_ = {};
-  prescaled_valid_ = false;
 }
 
 void Display::Close() {
-  DestroyTextures();
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (window_) SDL_DestroyWindow(window_);
-  renderer_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);  // and its surface with it
   window_ = nullptr;
-}
-
-bool Display::DeviceLost(std::string* error) {
-  // The textures are gone with the device; SDL's handles must still be freed.
-  DestroyTextures();
-  return MakeTextures(error);
+  surface_ = nullptr;
+  surface_size_ = {};
+  staging_.clear();
+  drawn_.clear();
 }
 
 void Display::SetIcon(const std::vector<uint32_t>& argb, int size) {
@@ -111,75 +105,126 @@ void Display::SetIcon(const std::vector<uint32_t>& argb, int size) {
 }
 
 void Display::Upload(const uint32_t* pixels, int x, int y, int width, int height) {
-  if (source_ == nullptr || width <= 0 || height <= 0) return;
-  const SDL_Rect rect{x, y, width, height};
-  SDL_UpdateTexture(source_, &rect, pixels + static_cast<size_t>(y) * picture_.width + x, picture_.width * 4);
-  stale_ = Union(stale_, {x, y, width, height});
+  x = std::max(x, 0);
+  y = std::max(y, 0);
+  width = std::min(width, picture_.width - x);
+  height = std::min(height, picture_.height - y);
+  if (width <= 0 || height <= 0 || dots_.empty()) return;
+  // Row by row, the span that differs; rows in a row that differ make one
+  // rectangle, so a blink costs the glyphs' own pixels, not the cells' rows
+  // between them.
+  const size_t stride = static_cast<size_t>(picture_.width);
+  Rect band;
+  const auto close_band = [&] {
+    if (band.height > 0) stale_.push_back(band);
+    band = {};
+  };
+  for (int row = y; row < y + height; ++row) {
+    const uint32_t* from = pixels + row * stride + x;
+    uint32_t* mine = dots_.data() + row * stride + x;
+    int first = 0;
+    while (first < width && from[first] == mine[first]) ++first;
+    if (first == width) {
+      close_band();
+      continue;
+    }
+    int last = width - 1;
+    while (from[last] == mine[last]) --last;
+    std::copy(from + first, from + last + 1, mine + first);
+    const int left = x + first, right = x + last + 1;
+    if (band.height == 0) {
+      band = {left, row, right - left, 1};
+    } else {
+      const int l = std::min(band.x, left), r = std::max(band.x + band.width, right);
+      band = {l, band.y, r - l, band.height + 1};
+    }
+  }
+  close_band();
+  if (stale_.size() > kMaxStale) stale_.assign(1, Around(stale_));
 }
 
-// The whole-number step into the render target, for the cells that changed.
-bool Display::Prescale(const Layout& layout) {
-  const Size size{picture_.width * layout.prescale.width, picture_.height * layout.prescale.height};
-  if (prescaled_ == nullptr || !(prescaled_size_ == size)) {
-    if (prescaled_) SDL_DestroyTexture(prescaled_);
-    prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.width,
-                                   size.height);
-    prescaled_size_ = size;
-    prescaled_valid_ = false;
-    if (prescaled_ == nullptr) return false;
-    SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+bool Display::TakeSurface() {
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  if (s == nullptr) {
+    surface_ = nullptr;
+    return false;
   }
-  const Rect all{0, 0, picture_.width, picture_.height};
-  const Rect part = prescaled_valid_ ? stale_ : all;
-  if (part.width > 0 && part.height > 0) {
-    const SDL_Rect from = ToSdl(part);
-    const SDL_Rect to{part.x * layout.prescale.width, part.y * layout.prescale.height,
-                      part.width * layout.prescale.width, part.height * layout.prescale.height};
-    SDL_SetRenderTarget(renderer_, prescaled_);
-    SDL_RenderCopy(renderer_, source_, &from, &to);
-    SDL_SetRenderTarget(renderer_, nullptr);
+  const Size size{s->w, s->h};
+  if (s != surface_ || !(size == surface_size_)) {
+    surface_ = s;
+    surface_size_ = size;
+    const uint32_t format = s->format->format;
+    direct_ = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    staging_.assign(direct_ ? 0 : static_cast<size_t>(size.width) * size.height, kBlack);
+    drawn_.clear();
+    redraw_all_ = true;
   }
-  prescaled_valid_ = true;
-  stale_ = {};
   return true;
 }
 
-void Display::Draw() {
-  if (renderer_ == nullptr) return;
-  const Layout layout = CurrentLayout();
-  const SDL_Rect dest = ToSdl(layout.picture);
-  SDL_Texture* shown = source_;
-  if (layout.linear_step) {
-    // Sharp bilinear: nearest pixels by whole numbers, then the linear rest.
-    // Without render targets, linear from the picture itself.
-    if (targets_ && Prescale(layout)) {
-      shown = prescaled_;
-    } else {
-      SDL_SetTextureScaleMode(source_, SDL_ScaleModeLinear);
-    }
+void Display::DrawArea(const Rect& area) {
+  if (area.width <= 0 || area.height <= 0) return;
+  if (direct_) {
+    scaler_.Draw(dots_.data(), area, static_cast<uint32_t*>(surface_->pixels), surface_->pitch / 4);
+  } else {
+    scaler_.Draw(dots_.data(), area, staging_.data(), surface_size_.width);
+    Convert(area);
   }
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, shown, nullptr, &dest);
-  SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
-  if (shown == source_) {
-    stale_ = {};
-    prescaled_valid_ = false;
-  }
+  drawn_.push_back(area);
 }
 
-void Display::Show() {
-  if (renderer_ == nullptr) return;
+void Display::Convert(const Rect& area) {
+  const int bytes = surface_->format->BytesPerPixel;
+  const size_t from = static_cast<size_t>(area.y) * surface_size_.width + area.x;
+  auto* to = static_cast<uint8_t*>(surface_->pixels) + static_cast<size_t>(area.y) * surface_->pitch +
+             static_cast<size_t>(area.x) * bytes;
+  SDL_ConvertPixels(area.width, area.height, SDL_PIXELFORMAT_ARGB8888, staging_.data() + from,
+                    surface_size_.width * 4, surface_->format->format, to, surface_->pitch);
+}
+
+void Display::Draw() {
+  if (window_ == nullptr || !TakeSurface()) return;
+  if (redraw_all_) {
+    scaler_ = Scaler(picture_, LayOut(picture_, surface_size_, pixel_perfect_));
+    const Rect all{0, 0, surface_size_.width, surface_size_.height};
+    // Black bars around the picture.
+    if (direct_) {
+      SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+    } else {
+      std::fill(staging_.begin(), staging_.end(), kBlack);
+      Convert(all);
+    }
+    // A pixel-perfect picture larger than the window is cut at its edges.
+    DrawArea(Within(scaler_.layout().picture, surface_size_));
+    drawn_.assign(1, all);
+    stale_.clear();
+    redraw_all_ = false;
+    return;
+  }
+  for (const Rect& dots : stale_) DrawArea(Within(scaler_.Covering(dots), surface_size_));
+  stale_.clear();
+}
+
+void Display::Show(bool whole_window) {
+  if (window_ == nullptr) return;
+  if (whole_window) redraw_all_ = true;
   Draw();
-  SDL_RenderPresent(renderer_);
+  if (surface_ == nullptr || drawn_.empty()) return;
+  std::vector<SDL_Rect> rects;
+  rects.reserve(drawn_.size());
+  for (const Rect& r : drawn_) rects.push_back({r.x, r.y, r.width, r.height});
+  drawn_.clear();
+  // Fails when the window changed size since its surface was taken: it is
+  // then drawn again for the new size, at the size change's event.
+  if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) redraw_all_ = true;
 }
 
 bool Display::ReadPixels(std::vector<uint32_t>* argb, Size* size) {
-  if (renderer_ == nullptr) return false;
-  *size = OutputSize();
+  if (surface_ == nullptr) return false;
+  *size = surface_size_;
   argb->assign(static_cast<size_t>(size->width) * size->height, 0);
-  return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, argb->data(), size->width * 4) == 0;
+  return SDL_ConvertPixels(size->width, size->height, surface_->format->format, surface_->pixels, surface_->pitch,
+                           SDL_PIXELFORMAT_ARGB8888, argb->data(), size->width * 4) == 0;
 }
 
 void Display::ToggleFullScreen() {
@@ -193,16 +238,19 @@ bool Display::full_screen() const {
 
 Size Display::OutputSize() const {
   int w = picture_.width, h = picture_.height;
-  if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (window_) SDL_GetWindowSizeInPixels(window_, &w, &h);
   return {w, h};
 }
 
 uint32_t Display::window_id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
-const char* Display::renderer_name() const {
+std::string Display::presenter() const {
+  if (window_ == nullptr) return "none";
   SDL_RendererInfo info{};
-  if (renderer_ == nullptr || SDL_GetRendererInfo(renderer_, &info) != 0) return "none";
-  return info.name;
+  if (SDL_Renderer* renderer = SDL_GetRenderer(window_); renderer && SDL_GetRendererInfo(renderer, &info) == 0) {
+    return std::string(info.name) + " renderer";
+  }
+  return std::string(SDL_GetCurrentVideoDriver()) + " window image";
 }
 
 }  // namespace hosts::window

@@ -1,21 +1,31 @@
-// The desktop window: an SDL window and renderer, the picture of the screen as
-// a texture, scaled into the window by its layout, full screen on request.
-// Only this file and the host's event loop know SDL's video types.
+// The desktop window: an SDL window whose pixels are drawn on the CPU, the
+// picture of the screen scaled into it by its layout (sharp bilinear), only
+// what changed drawn and pushed to the screen. The pixels go to the video
+// driver's own image of the window where it has one (X11's, in shared memory:
+// no OpenGL, nothing drawn but the changed rectangles); elsewhere (Wayland, a
+// bare console) SDL shows the same pixels through one of its renderers. Full
+// screen on request. Only this file and the host's event loop know SDL's
+// video types.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hosts/window/layout.h"
+#include "hosts/window/scaler.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 
 namespace hosts::window {
 
 inline constexpr const char* kWindowTitle = "Talven";
+
+// Whether SDL's video driver of this name keeps an image of the window of its
+// own that changed rectangles can be pushed to; the others need a renderer.
+bool DriverHasWindowImage(std::string_view driver);
 
 class Display {
  public:
@@ -26,7 +36,7 @@ class Display {
 
   // Opens the window for a picture of picture size (black until the first
   // upload). SDL's video must be initialised. False with a message when no
-  // window or renderer can be had.
+  // window, or nothing to draw it with, can be had.
   bool Open(Size picture, bool pixel_perfect, std::string* error);
   void Close();
 
@@ -35,13 +45,17 @@ class Display {
 
   // Takes new pixels of the picture: the rectangle x, y, width, height of
   // pixels, which holds the whole picture (0xAARRGGBB, one row of the picture
-  // after the other).
+  // after the other). Only the pixels that differ from those it had are
+  // drawn again.
   void Upload(const uint32_t* pixels, int x, int y, int width, int height);
-  // Draws the picture into the window's back buffer, laid out for the
-  // window's size now, and shows it.
-  void Show();
-  // Draws without showing, for reading the pixels back.
+  // Draws what changed into the window and shows it; with whole_window, works
+  // out and shows all of it again (after an expose or a resize: the screen,
+  // or the surface, may have lost what it showed).
+  void Show(bool whole_window = false);
+  // Draws what changed without showing it, for reading the pixels back.
   void Draw();
+  // The next Draw works out every pixel of the window again.
+  void Redraw() { redraw_all_ = true; }
   // The window's drawn pixels (0xAARRGGBB) and their size; after Draw.
   bool ReadPixels(std::vector<uint32_t>* argb, Size* size);
 
@@ -51,29 +65,39 @@ class Display {
   Size OutputSize() const;
   Layout CurrentLayout() const { return LayOut(picture_, OutputSize(), pixel_perfect_); }
   uint32_t window_id() const;
-  const char* renderer_name() const;
+  // What puts the pixels on the screen: the video driver's image of the
+  // window, or the SDL renderer that shows it.
+  std::string presenter() const;
 
-  // The renderer lost its render targets' contents, or its textures too:
-  // what is needed is made again; after the latter the caller uploads the
-  // whole picture again.
-  void TargetsLost() { prescaled_valid_ = false; }
-  bool DeviceLost(std::string* error);
+  // The renderer SDL shows the window through lost its render targets, or
+  // its textures too: the whole window is drawn and shown again.
+  void TargetsLost() { redraw_all_ = true; }
+  bool DeviceLost(std::string* /*error*/) {
+    redraw_all_ = true;
+    return true;
+  }
 
  private:
-  bool MakeTextures(std::string* error);
-  void DestroyTextures();
-  bool Prescale(const Layout& layout);
+  // The window's surface, made again after a change of size; false without.
+  bool TakeSurface();
+  // Draws the window's area into the surface.
+  void DrawArea(const Rect& area);
+  // The pixels of the surface's area converted from the window's own ones,
+  // for a surface that is not 0xXXRRGGBB.
+  void Convert(const Rect& area);
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* source_ = nullptr;     // the picture at its own size
-  SDL_Texture* prescaled_ = nullptr;  // the picture after the whole-number step
-  Size prescaled_size_;
-  bool prescaled_valid_ = false;
-  Rect stale_;  // what changed in the picture since the last prescale
-  bool targets_ = false;  // the renderer can draw into textures
+  SDL_Surface* surface_ = nullptr;  // the window's pixels, the video driver's or SDL's
+  Size surface_size_;
+  bool direct_ = false;             // the surface holds 0xXXRRGGBB pixels
+  std::vector<uint32_t> staging_;   // the window's pixels, for a surface of another format
   Size picture_;
   bool pixel_perfect_ = false;
+  std::vector<uint32_t> dots_;      // the picture as last uploaded
+  std::vector<Rect> stale_;         // rectangles of the picture changed since they were drawn
+  bool redraw_all_ = true;          // every pixel of the window must be worked out again
+  std::vector<Rect> drawn_;         // of the window, drawn and not yet shown
+  Scaler scaler_;
 };
 
 }  // namespace hosts::window

@@ -83,7 +83,7 @@ void WindowHost::Show() {
   const DirtyRect dirty = raster_.Update(ScreenOf(pc::machine()));
   if (dirty.empty() && !redraw_) return;
   if (!dirty.empty()) display_.Upload(raster_.picture().pixels.data(), dirty.x, dirty.y, dirty.width, dirty.height);
-  display_.Show();
+  display_.Show(redraw_);
   redraw_ = false;
   const auto page = pc::VisiblePage();
   shown_.resize(pc::kPageCells);
