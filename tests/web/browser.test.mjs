@@ -127,6 +127,33 @@ describe('playing', () => {
     assert.deepEqual(page.errors, []);
   });
 
+  test("without a fixed clock the program's is the browser's: the deal and the new entry's date are its moment's",
+    async (t) => {
+      const browser = await withBrowser(t);
+      const steps = [...handSteps(), '@sheet', '=k', '=y', '@table'];
+      const expected = expect(headlessFolder(t, 'clock'), steps);
+      const page = await browser.newPage();
+      // The browser's clock stands at kNow, local time, for the page's script.
+      const [year, month, day, hour, minute, second] = kNow.split(/[-T:]/).map(Number);
+      await page.evaluateOnNewDocument((parts) => {
+        const Real = Date;
+        const moment = new Real(...parts).getTime();
+        window.Date = class extends Real {
+          constructor(...args) {
+            super(...(args.length > 0 ? args : [moment]));
+          }
+        };
+      }, [year, month - 1, day, hour, minute, Math.floor(second), Math.round((second % 1) * 1000)]);
+      await page.setViewport({ width: 800, height: 520 });
+      await page.goto(`${server.origin}/`);
+      await waitForKeyWait(page, 0);
+      const pictures = await play(page, steps);
+      assertPicture(pictures.sheet, expected.picture('sheet'), 'the score sheet of the deal of that moment');
+      assertPicture(pictures.table, expected.picture('table'), 'the table with the date of that moment');
+      const date = `${String(month).padStart(2, '0')}-${String(day).padStart(2, '0')}-${year}`;
+      assert.match(await page.evaluate(() => document.getElementById('mirror').textContent), new RegExp(date));
+    });
+
   test('on-screen keys play where there is no keyboard, and the system keyboard types initials', async (t) => {
     const browser = await withBrowser(t);
     const steps = [...handSteps(), '=k', '=y', '=ab', '@initials'];

@@ -76,6 +76,14 @@ EM_JS(void, PageScreenText, (const char* rows, const char* changed), {
 });
 // Shows the way to a new run and resolves when the player takes it.
 EM_ASYNC_JS(void, PageRunEnded, (), { await Module.talven.runEnded(); });
+// The local date and time of day as the browser has them: year, month, day,
+// hour, minute, second and hundredths in parts[0..6]. (The C library's
+// localtime would bring its time zone code and script for the same answer.)
+EM_JS(void, PageNow, (int* parts), {
+  const d = new Date();
+  HEAP32.set([d.getFullYear(), d.getMonth() + 1, d.getDate(), d.getHours(), d.getMinutes(), d.getSeconds(),
+              Math.floor(d.getMilliseconds() / 10)], parts >> 2);
+});
 EM_JS(int, PageQuery, (char* buffer, int size), {
   return stringToUTF8(window.location.search, buffer, size);
 });
@@ -203,11 +211,13 @@ class WebHost final : public pc::Host {
   }
 
   pc::DateTime Now() override {
-    return settings_.fixed_clock ? settings_.clock : LocalNow();
+    if (settings_.fixed_clock) return settings_.clock;
+    int parts[7];
+    PageNow(parts);
+    return {parts[0], parts[1], parts[2], parts[3], parts[4], parts[5], parts[6]};
   }
 
   pc::Dos* Disk() override { return &disk_; }
-  const SharedDisk& disk() const { return disk_; }
 
  private:
   PageSettings settings_;
@@ -287,8 +297,7 @@ int main() {
     // The run's frame, step by step: the page's waits cannot unwind the
     // program, so a run ends when the program returns, or when the page goes
     // away in the middle of it (web_page_closing).
-    hosts::RunFrame frame({talven::Main, talven::EndRunNow, talven::ShowClosingScreen},
-                   [&host] { return host.disk().Problems(); });
+    hosts::RunFrame frame({talven::Main, talven::EndRunNow, talven::ShowClosingScreen});
     the_run = &frame;
     frame.PowerOn(host, host.adapter());
     run_live = true;
