@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "hosts/common/problem_lines.h"
 #include "hosts/common/save_way.h"
 
 namespace hosts {
@@ -723,18 +724,6 @@ int16_t PosixDisk::Close(int16_t handle) {
   return err;
 }
 
-std::vector<std::string> PosixDisk::Problems() const {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < standard_error_.size()) {
-    size_t end = standard_error_.find('\n', start);
-    if (end == std::string::npos) end = standard_error_.size();
-    std::string line = standard_error_.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
+std::vector<std::string> PosixDisk::Problems() const { return ProblemLines(standard_error_); }
 
 }  // namespace hosts

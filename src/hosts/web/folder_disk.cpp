@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "hosts/common/problem_lines.h"
+
 namespace hosts::web {
 
 namespace e = pc::dos_error;
@@ -264,18 +266,6 @@ int16_t FolderDisk::Close(int16_t handle) {
   return 0;
 }
 
-std::vector<std::string> FolderDisk::Problems() const {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < standard_error_.size()) {
-    size_t end = standard_error_.find('\n', start);
-    if (end == std::string::npos) end = standard_error_.size();
-    std::string line = standard_error_.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
+std::vector<std::string> FolderDisk::Problems() const { return ProblemLines(standard_error_); }
 
 }  // namespace hosts::web
