@@ -8,8 +8,8 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell n=$$(nproc); [ "$$n" -lt 4 ] && n=4; [ "$$n" -gt 8 ] && n=8; echo $$n)
 PACKAGES = tools/install-packages
 
-.PHONY: play game build test test-packages test-release test-asan test-headless test-clang test-web web serve \
-	bench fuzz soak stress install clean
+.PHONY: play game build test test-packages test-format test-release test-asan test-headless test-clang test-web web \
+	serve bench fuzz soak stress install clean format lint web-packages
 
 play: game
 	./build/release/talven
@@ -28,10 +28,19 @@ build:
 	cmake --preset release
 	cmake --build --preset release
 
-test: test-release test-asan test-headless test-clang test-web
+test: test-format test-release test-asan test-headless test-clang test-web
 
 test-packages:
 	@$(PACKAGES) play test window web
+
+# The sources in the project's form (tools/format); make format puts them in it.
+test-format: test-packages web-packages
+	tools/format --check
+
+# The browser test's driver and the JavaScript formatter, from the lock file.
+web-packages:
+	@[ -x tests/web/node_modules/.bin/prettier ] && [ -d tests/web/node_modules/puppeteer-core ] || \
+		npm ci --prefix tests/web --no-audit --no-fund
 
 test-release: test-packages build
 	ctest --preset release -j $(JOBS)
@@ -92,6 +101,15 @@ stress: build
 install: game
 	cmake --build --preset release
 	cmake --install build/release --prefix "$(PREFIX)"
+
+# C++, Python and JavaScript in the project's form: clang-format, black, prettier.
+format: test-packages web-packages
+	tools/format
+
+# clang-tidy with the checks of .clang-tidy over the clang build (not part of
+# make test: half a minute of every core).
+lint: test-packages
+	tools/lint
 
 clean:
 	rm -rf build

@@ -50,7 +50,9 @@ void BM_PlayToFirstSound(benchmark::State& state) {
   speaker.Close();
   if (latencies_ms.empty()) return;
   std::sort(latencies_ms.begin(), latencies_ms.end());
-  const auto at = [&](double share) { return latencies_ms[static_cast<size_t>(share * static_cast<double>(latencies_ms.size() - 1))]; };
+  const auto at = [&](double share) {
+    return latencies_ms[static_cast<size_t>(share * static_cast<double>(latencies_ms.size() - 1))];
+  };
   state.counters["median_ms"] = at(0.5);
   state.counters["p95_ms"] = at(0.95);
   state.counters["worst_ms"] = latencies_ms.back();

@@ -212,8 +212,8 @@ class Terminal {
     sent.bytes = Drain();
     if (first_) sent.bytes -= Prefix().size();
     const int visibility = p.cursor_visible ? 1 : 0;
-    const size_t visibility_bytes =
-        visibility == visibility_ ? 0 : (visibility ? caps_.cnorm.size() : caps_.civis.size());
+    const size_t visibility_bytes = visibility == visibility_ ? 0
+                                                              : (visibility ? caps_.cnorm.size() : caps_.civis.size());
     visibility_ = visibility;
     if (cheapest) {
       hosts::terminal::CellContext context = screen_->context();

@@ -53,8 +53,7 @@ void ComposeBoard(benchmark::State& state) {
     int style = 2, explode = -1, shadow = -3;
     std::string title = "Board";
     screen::DrawBufferWindow(buffer, 2, 3, 22, 76, style, 15, 1, explode, shadow, 14, title);
-    for (int i = 0; i < 100; ++i)
-      screen::BufferPrint(buffer, labels[i], 3 + i / 5, 4 + (i % 5) * 14, 0x1E);
+    for (int i = 0; i < 100; ++i) screen::BufferPrint(buffer, labels[i], 3 + i / 5, 4 + (i % 5) * 14, 0x1E);
     benchmark::DoNotOptimize(buffer.data());
     benchmark::ClobberMemory();
   }

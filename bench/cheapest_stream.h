@@ -65,8 +65,12 @@ class CheapestStream {
     states[key(state.cursor, state.pen)] = {state.cursor, state.pen, 0};
 
     for (int r = 0; r < pc::kRows; ++r) {
-      row_ = Row{r, top + r, left, &want[static_cast<size_t>(r) * pc::kColumns],
-                 &state.shown[static_cast<size_t>(r) * pc::kColumns], &state.known[static_cast<size_t>(r) * pc::kColumns],
+      row_ = Row{r,
+                 top + r,
+                 left,
+                 &want[static_cast<size_t>(r) * pc::kColumns],
+                 &state.shown[static_cast<size_t>(r) * pc::kColumns],
+                 &state.known[static_cast<size_t>(r) * pc::kColumns],
                  cursor_cell >= 0 && cursor_cell / pc::kColumns == r ? cursor_cell % pc::kColumns : -1,
                  left + pc::kColumns == words_.cols()};
       const int first = NextNeed(0);
@@ -162,7 +166,7 @@ class CheapestStream {
 
   template <typename Done, typename KeyOf>
   void Grow(std::vector<std::map<PenKey, size_t>>& nodes, Done& done, KeyOf key, int c, int need,
-              const std::optional<Pen>& pen, size_t cost) {
+            const std::optional<Pen>& pen, size_t cost) {
     const Style& s = row_.want[c];
     const Pen* current = pen ? &*pen : nullptr;
     // Moves on, over cells that need nothing, to the next that does or a little before it.

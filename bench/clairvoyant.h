@@ -14,7 +14,7 @@ namespace bench {
 
 struct AnnealOptions {
   int starts = 4;
-  int64_t steps = 3000000;  // swaps tried from each start
+  int64_t steps = 3000000;        // swaps tried from each start
   double hot = 10.0, cold = 0.1;  // the temperature, in points, at the first and the last step
   uint64_t seed = 1;
 };

@@ -131,12 +131,14 @@ int main(int argc, char** argv) {
   const Setting fallback{"expert, default", expert::Search::kAdaptive, expert::kDefaultStrength, 0};
   const expert_tool::PlayReport a = Play(static_cast<int64_t>(goalDeals), seed, t, fallback);
   const expert_tool::PlayReport b = Play(static_cast<int64_t>(goalDeals), seed, t, full);
-  const expert_tool::Summary ma = expert_tool::Summarize({a.players.back().scores.begin(), a.players.back().scores.end()});
-  const expert_tool::Summary mb = expert_tool::Summarize({b.players.back().scores.begin(), b.players.back().scores.end()});
-  std::printf("\n%llu deals, seed %llu: default (at most %d a box) %.2f +- %.2f; full search, 1000 a box, %.2f +- %.2f;\n"
-              "the default takes %.3f of the full search's processor time\n",
-              static_cast<unsigned long long>(goalDeals), static_cast<unsigned long long>(seed),
-              expert::kDefaultStrength, ma.mean, ma.half_width, mb.mean, mb.half_width,
-              a.players.back().cpu_seconds / b.players.back().cpu_seconds);
+  const expert_tool::Summary ma = expert_tool::Summarize(
+      {a.players.back().scores.begin(), a.players.back().scores.end()});
+  const expert_tool::Summary mb = expert_tool::Summarize(
+      {b.players.back().scores.begin(), b.players.back().scores.end()});
+  std::printf(
+      "\n%llu deals, seed %llu: default (at most %d a box) %.2f +- %.2f; full search, 1000 a box, %.2f +- %.2f;\n"
+      "the default takes %.3f of the full search's processor time\n",
+      static_cast<unsigned long long>(goalDeals), static_cast<unsigned long long>(seed), expert::kDefaultStrength,
+      ma.mean, ma.half_width, mb.mean, mb.half_width, a.players.back().cpu_seconds / b.players.back().cpu_seconds);
   return 0;
 }

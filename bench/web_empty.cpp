@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <vector>
 
+// The page's JavaScript, kept as written.
+// clang-format off
 EM_JS(void, PageDraw, (const uint32_t* pixels, int width, int height, int x, int y, int w, int h), {
   Module.talven.draw(pixels, width, height, x, y, w, h);
 });
 EM_JS(void, PageKeyWait, (int waiting), { Module.talven.keyWait(waiting); });
 EM_ASYNC_JS(void, PageWait, (double timeout_ms), { await Module.talven.wait(timeout_ms); });
+// clang-format on
 
 int main() {
   const std::vector<uint32_t> black(720 * 400, 0xFF000000u);

@@ -34,9 +34,18 @@ for (const name of ['index.html', 'talven.js', 'talven.wasm', 'sw.js', 'manifest
   console.log(`${name}: ${one.raw} bytes, ${one.gzipped} gzipped`);
 }
 const program = sizes(process.env.TALVEN_WEB_DIR, ['talven.js', 'talven.wasm']);
-const everything = sizes(process.env.TALVEN_WEB_DIR, ['index.html', 'talven.js', 'talven.wasm', 'sw.js', 'manifest.webmanifest', 'icon.svg']);
+const everything = sizes(process.env.TALVEN_WEB_DIR, [
+  'index.html',
+  'talven.js',
+  'talven.wasm',
+  'sw.js',
+  'manifest.webmanifest',
+  'icon.svg',
+]);
 const empty = sizes(emptyDir, ['talven.js', 'talven.wasm']);
-console.log(`wasm + js: ${kb(program.raw)}, ${kb(program.gzipped)} gzipped (the empty page's: ${kb(empty.gzipped)}; aim: 70 KiB)`);
+console.log(
+  `wasm + js: ${kb(program.raw)}, ${kb(program.gzipped)} gzipped (the empty page's: ${kb(empty.gzipped)}; aim: 70 KiB)`,
+);
 console.log(`everything the page loads: ${kb(everything.raw)}, ${kb(everything.gzipped)} gzipped (aim: under 150 KiB)`);
 
 // Load to first picture, each load in a context of its own (nothing cached,
@@ -46,8 +55,10 @@ async function firstPicture(browser, origin) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.goto(`${origin}/`);
-  await page.waitForFunction(() => window.Module && Module.talven && Module.talven.status.firstDrawMs !== null,
-    { polling: 'raf', timeout: 20000 });
+  await page.waitForFunction(() => window.Module && Module.talven && Module.talven.status.firstDrawMs !== null, {
+    polling: 'raf',
+    timeout: 20000,
+  });
   const first = (await status(page)).firstDrawMs;
   const paint = await page.evaluate(() => {
     const fcp = performance.getEntriesByName('first-contentful-paint')[0];
@@ -66,7 +77,10 @@ const kTurns = 15;
     const mine = { first: [], paint: [] };
     const none = { first: [], paint: [] };
     for (let i = 0; i < kTurns; i++) {
-      for (const [into, origin] of [[mine, pageServer.origin], [none, emptyOrigin]]) {
+      for (const [into, origin] of [
+        [mine, pageServer.origin],
+        [none, emptyOrigin],
+      ]) {
         const { first, paint } = await firstPicture(chromium.browser, origin);
         into.first.push(first);
         into.paint.push(paint);
@@ -74,10 +88,14 @@ const kTurns = 15;
     }
     const m = median(mine.first);
     const e = median(none.first);
-    console.log(`load to first picture: median ${fixed(m)} ms of ${kTurns} (${fixed(Math.min(...mine.first))} to ` +
-                `${fixed(Math.max(...mine.first))}); the empty page: ${fixed(e)} ms; ratio ${fixed(m / e, 2)} (aim: 1.5 at most)`);
-    console.log(`first contentful paint (the page's words): median ${fixed(median(mine.paint))} ms; the empty page: ` +
-                `${fixed(median(none.paint))} ms`);
+    console.log(
+      `load to first picture: median ${fixed(m)} ms of ${kTurns} (${fixed(Math.min(...mine.first))} to ` +
+        `${fixed(Math.max(...mine.first))}); the empty page: ${fixed(e)} ms; ratio ${fixed(m / e, 2)} (aim: 1.5 at most)`,
+    );
+    console.log(
+      `first contentful paint (the page's words): median ${fixed(median(mine.paint))} ms; the empty page: ` +
+        `${fixed(median(none.paint))} ms`,
+    );
   } finally {
     await chromium.close();
     emptyServer.close();
@@ -102,7 +120,9 @@ try {
     await page.close();
   }
   console.log(`load to first picture, visits again: median ${fixed(median(firsts))} ms of 10`);
-  console.log(`load to title screen: median ${fixed(median(loads))} ms of 10 (${fixed(Math.min(...loads))} to ${fixed(Math.max(...loads))})`);
+  console.log(
+    `load to title screen: median ${fixed(median(loads))} ms of 10 (${fixed(Math.min(...loads))} to ${fixed(Math.max(...loads))})`,
+  );
 
   // Key to canvas: digits typed into the box number and erased, each one drawn.
   const page = await open(chromium.browser, server.origin, '');
@@ -119,13 +139,16 @@ try {
       if (s.drawAfterKeyMs !== null) delays.push(s.drawAfterKeyMs - s.lastKeyMs);
     }
   }
-  console.log(`key to changed canvas: median ${fixed(median(delays), 2)} ms of ${delays.length} (max ${fixed(Math.max(...delays), 2)})`);
+  console.log(
+    `key to changed canvas: median ${fixed(median(delays), 2)} ms of ${delays.length} (max ${fixed(Math.max(...delays), 2)})`,
+  );
 
   // Idle: the page waits for a key at the board. The renderer's own CPU time
   // from /proc, and the main thread's task time from the DevTools protocol.
   const session = await page.createCDPSession();
   await session.send('Performance.enable');
-  const metric = async (name) => (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
+  const metric = async (name) =>
+    (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
   // This browser's renderer processes: its descendants with --type=renderer.
   const renderers = () => {
     const found = [];
@@ -149,14 +172,15 @@ try {
     }
     return found;
   };
-  const ticks = () => renderers().reduce((sum, pid) => {
-    try {
-      const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
-      return sum + Number(fields[11]) + Number(fields[12]);
-    } catch {
-      return sum;
-    }
-  }, 0);
+  const ticks = () =>
+    renderers().reduce((sum, pid) => {
+      try {
+        const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+        return sum + Number(fields[11]) + Number(fields[12]);
+      } catch {
+        return sum;
+      }
+    }, 0);
   const hz = Number(execFileSync('getconf', ['CLK_TCK']).toString());
   const task0 = await metric('TaskDuration');
   const ticks0 = ticks();
@@ -165,9 +189,11 @@ try {
   const task1 = await metric('TaskDuration');
   const ticks1 = ticks();
   const draws1 = (await status(page)).draws;
-  console.log(`idle at the board, ${idleSeconds} s: main thread busy ${fixed((task1 - task0) * 1000, 2)} ms ` +
-              `(${fixed(((task1 - task0) / idleSeconds) * 100, 3)} %), renderer processes ${ticks1 - ticks0} ticks of 1/${hz} s ` +
-              `(${fixed(((ticks1 - ticks0) / hz / idleSeconds) * 100, 2)} % of a core), ${draws1 - draws0} draws`);
+  console.log(
+    `idle at the board, ${idleSeconds} s: main thread busy ${fixed((task1 - task0) * 1000, 2)} ms ` +
+      `(${fixed(((task1 - task0) / idleSeconds) * 100, 3)} %), renderer processes ${ticks1 - ticks0} ticks of 1/${hz} s ` +
+      `(${fixed(((ticks1 - ticks0) / hz / idleSeconds) * 100, 2)} % of a core), ${draws1 - draws0} draws`,
+  );
 } finally {
   await chromium.close();
   server.close();

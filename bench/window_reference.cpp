@@ -119,8 +119,8 @@ int main(int argc, char** argv) {
         SDL_FillRect(surface, &line, key_lit ? grey : blue);
         SDL_UpdateWindowSurfaceRects(window, &line, 1);
       }
-      if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                                            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+      if (event.type == SDL_WINDOWEVENT &&
+          (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
         all = true;
       }
     } while (SDL_PollEvent(&event) == 1);

@@ -44,7 +44,8 @@ void CheckShown(const hosts::Snapshot& s, const highscores::HighScoreTable& tabl
     const highscores::HighScoreRecord& r = table[i];
     for (int c = 0; c < 3; ++c) {
       const uint8_t want = i == entry ? ' ' : r.initials[c];
-      FUZZ_CHECK(s.Char(i + 7, 10 + c) == want, "row %d initials %d: %02X, file %02X", i, c, s.Char(i + 7, 10 + c), want);
+      FUZZ_CHECK(s.Char(i + 7, 10 + c) == want, "row %d initials %d: %02X, file %02X", i, c, s.Char(i + 7, 10 + c),
+                 want);
     }
     for (int c = 0; c < 10; ++c)
       FUZZ_CHECK(s.Char(i + 7, 21 + c) == r.date[c], "row %d date %d: %02X, file %02X", i, c, s.Char(i + 7, 21 + c),
@@ -57,7 +58,8 @@ void CheckShown(const hosts::Snapshot& s, const highscores::HighScoreTable& tabl
   for (int row = 8; row <= 17; ++row)
     for (int col = 10; col <= 42; ++col) {
       const char32_t glyph = hosts::Cp437ToUnicode(s.Char(row, col));
-      FUZZ_CHECK(glyph >= 0x20 && glyph != 0x7F, "row %d column %d shows U+%04X", row, col, static_cast<unsigned>(glyph));
+      FUZZ_CHECK(glyph >= 0x20 && glyph != 0x7F, "row %d column %d shows U+%04X", row, col,
+                 static_cast<unsigned>(glyph));
     }
 }
 
@@ -127,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const highscores::TableBytes saved = highscores::ToBytes(shownTable);
   FUZZ_CHECK(after.size() == size, "%zu bytes became %zu", size, after.size());
   FUZZ_CHECK(std::equal(saved.begin(), saved.end(), after.begin()), "the table written is not the one shown");
-  FUZZ_CHECK(std::equal(content.begin() + highscores::kTableBytes, content.end(), after.begin() + highscores::kTableBytes),
-             "bytes past 150 changed");
+  FUZZ_CHECK(
+      std::equal(content.begin() + highscores::kTableBytes, content.end(), after.begin() + highscores::kTableBytes),
+      "bytes past 150 changed");
   return 0;
 }

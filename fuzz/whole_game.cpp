@@ -28,8 +28,8 @@ const std::vector<pc::Key>& Keys() {
     std::vector<pc::Key> k;
     for (const char c : std::string("0123456789 hHxXqQrRyYnNkabc!\x01\x7f"))
       k.push_back(hosts::KeyForCharacter(static_cast<uint8_t>(c)));
-    for (const NamedKey n : {NamedKey::kEnter, NamedKey::kEnter, NamedKey::kBackspace, NamedKey::kEscape,
-                             NamedKey::kUp, NamedKey::kF1, NamedKey::kTab, NamedKey::kPad5})
+    for (const NamedKey n : {NamedKey::kEnter, NamedKey::kEnter, NamedKey::kBackspace, NamedKey::kEscape, NamedKey::kUp,
+                             NamedKey::kF1, NamedKey::kTab, NamedKey::kPad5})
       k.push_back(hosts::KeyFor(n));
     k.push_back({0, 0});
     k.push_back({0xE0, 0x48});

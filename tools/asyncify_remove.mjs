@@ -26,7 +26,7 @@ const text = readFileSync(0, 'utf8');
 const unescape = (name) => name.replace(/\\([0-9a-fA-F]{2})/g, (_, hex) => String.fromCharCode(parseInt(hex, 16)));
 
 // Types by their signature, as function headers spell them.
-const typeOf = new Map();  // "(param i32)(result i32)" -> "$i32_=>_i32"
+const typeOf = new Map(); // "(param i32)(result i32)" -> "$i32_=>_i32"
 for (const m of text.matchAll(/^ \(type (\$\S+) \(func((?: \(param[^)]*\))*)((?: \(result[^)]*\))?)\)\)$/gm)) {
   typeOf.set(`${m[2].replace(/\s+/g, ' ').trim()}|${m[3].trim()}`, m[1]);
 }
@@ -39,7 +39,7 @@ const signature = (header) => {
 const imports = new Set();
 for (const m of text.matchAll(/^ \(import "[^"]*" "[^"]*" \(func (\$[^\s)]+)/gm)) imports.add(m[1]);
 
-const functions = new Map();  // name -> { type, calls, indirect }
+const functions = new Map(); // name -> { type, calls, indirect }
 let current = null;
 for (const line of text.split('\n')) {
   const header = line.match(/^ \(func (\$\S+)(.*)$/);
@@ -61,16 +61,17 @@ for (const m of text.matchAll(/^ \(elem [^\n]*$/gm)) {
   for (const name of m[0].matchAll(/\$[^\s)]+/g)) if (functions.has(name[0])) table.add(name[0]);
 }
 
-const isWait = (name) => imports.has(name) && (waits.has(unescape(name.slice(1))) ||
-  waits.has(unescape(name.slice(1)).replace(/^__asyncjs__/, '')));
+const isWait = (name) =>
+  imports.has(name) &&
+  (waits.has(unescape(name.slice(1))) || waits.has(unescape(name.slice(1)).replace(/^__asyncjs__/, '')));
 const canWait = new Set();
 const typesThatWait = new Set();
 for (let changed = true; changed;) {
   changed = false;
   for (const [name, f] of functions) {
     if (canWait.has(name)) continue;
-    const waits = [...f.calls].some((c) => isWait(c) || canWait.has(c)) ||
-      [...f.indirect].some((t) => typesThatWait.has(t));
+    const waits =
+      [...f.calls].some((c) => isWait(c) || canWait.has(c)) || [...f.indirect].some((t) => typesThatWait.has(t));
     if (!waits) continue;
     canWait.add(name);
     if (table.has(name)) typesThatWait.add(f.type);
@@ -92,7 +93,14 @@ const paired = (p) => {
   }
   return stack.length === 0;
 };
-const matcher = (p) => new RegExp(`^${p.split('*').map((s) => s.replace(/[\\^$+?()[\]{}|]/g, '\\$&')).join('.*')}$`, 's');
+const matcher = (p) =>
+  new RegExp(
+    `^${p
+      .split('*')
+      .map((s) => s.replace(/[\\^$+?()[\]{}|]/g, '\\$&'))
+      .join('.*')}$`,
+    's',
+  );
 const waiting = [...canWait].map((n) => unescape(n.slice(1)));
 const every = [...functions.keys()].map((n) => unescape(n.slice(1)));
 // Binaryen's wildcard match reads past the end of a name that the part of a

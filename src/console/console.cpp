@@ -52,9 +52,7 @@ void EndLine() {
 
 // The magnitude rounded to whole hundredths, halves away from zero. A float
 // times 100 is exact in a double, so an exact half stays a half.
-double RoundedHundredths(float value) {
-  return std::floor(std::fabs(static_cast<double>(value)) * 100.0 + 0.5);
-}
+double RoundedHundredths(float value) { return std::floor(std::fabs(static_cast<double>(value)) * 100.0 + 0.5); }
 
 // The digits of a whole, non-negative double, exactly (as printf's "%.0f"
 // gives them): a mantissa times a power of two, doubled digit by digit.
@@ -86,7 +84,7 @@ std::string ZeroPadded(int value, size_t width) {
   return negative ? "-" + digits : digits;
 }
 
-std::string Fit(std::string text, size_t width) {
+std::string Fit(const std::string& text, size_t width) {
   if (text.size() > width) return "%" + text;
   return std::string(width - text.size(), ' ') + text;
 }
@@ -101,17 +99,15 @@ uint64_t SplitMix(uint64_t& x) {
 uint32_t Microseconds(double seconds) {
   if (!(seconds > 0.0)) return 0;  // also catches NaN
   const double us = std::round(seconds * 1e6);
-  if (us >= static_cast<double>(std::numeric_limits<uint32_t>::max()))
-    return std::numeric_limits<uint32_t>::max();
+  if (us >= static_cast<double>(std::numeric_limits<uint32_t>::max())) return std::numeric_limits<uint32_t>::max();
   return static_cast<uint32_t>(us);
 }
 
 // --- Music strings ---------------------------------------------------------
 
 // Equal-tempered frequencies of octave 6, C to B.
-constexpr std::array<double, 12> kTopOctaveHz = {
-    4186.01, 4434.92, 4698.63, 4978.03, 5274.04, 5587.65,
-    5919.91, 6271.93, 6644.88, 7040.00, 7458.62, 7902.13};
+constexpr std::array<double, 12> kTopOctaveHz = {4186.01, 4434.92, 4698.63, 4978.03, 5274.04, 5587.65,
+                                                 5919.91, 6271.93, 6644.88, 7040.00, 7458.62, 7902.13};
 // Semitone of each letter A to G within its octave.
 constexpr std::array<int, 7> kLetterSemitone = {9, 11, 0, 2, 4, 5, 7};
 
@@ -231,8 +227,7 @@ int Background() { return the_runtime.background; }
 
 uint8_t TextAttribute() {
   const Runtime& s = the_runtime;
-  return static_cast<uint8_t>((s.background & 15) * 16 + (s.foreground & 16) * 8 +
-                              (s.foreground & 15));
+  return static_cast<uint8_t>((s.background & 15) * 16 + (s.foreground & 16) * 8 + (s.foreground & 15));
 }
 
 void ClearScreen() {
@@ -275,7 +270,7 @@ std::string FormatReal3_2(float value) {
   if (text.size() < 3) text.insert(0, 3 - text.size(), '0');
   text.insert(text.size() - 2, ".");
   if (value < 0 && hundredths > 0) text.insert(0, "-");
-  return Fit(std::move(text), 6);
+  return Fit(text, 6);
 }
 
 void PrintInteger3(int16_t value) { Print(FormatInteger3(value)); }
@@ -343,8 +338,7 @@ float Random() {
 // --- Sound ---------------------------------------------------------------------------
 
 void Tone(int freq_hz, float ticks) {
-  pc::Sound(pc::Tone{static_cast<uint32_t>(std::max(freq_hz, 0)),
-                     Microseconds(static_cast<double>(ticks) / 18.2)});
+  pc::Sound(pc::Tone{static_cast<uint32_t>(std::max(freq_hz, 0)), Microseconds(static_cast<double>(ticks) / 18.2)});
 }
 
 // Unknown characters and out-of-range numbers are skipped; a setting given an
@@ -377,12 +371,8 @@ void Play(std::string_view music) {
         if (n >= 0 && n <= 6) s.octave = n;
         break;
       }
-      case '>':
-        s.octave = std::min(s.octave + 1, 6);
-        break;
-      case '<':
-        s.octave = std::max(s.octave - 1, 0);
-        break;
+      case '>': s.octave = std::min(s.octave + 1, 6); break;
+      case '<': s.octave = std::max(s.octave - 1, 0); break;
       case 'T': {
         const int n = in.Number();
         if (n >= 32 && n <= 255) s.tempo = n;
@@ -416,8 +406,7 @@ void Play(std::string_view music) {
           // here, so both are accepted and change nothing.
         }
         break;
-      default:
-        break;  // unknown: skipped
+      default: break;  // unknown: skipped
     }
   }
 }

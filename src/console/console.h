@@ -22,9 +22,9 @@ int Background();
 uint8_t TextAttribute();  // the attribute a printed cell takes now
 void ClearScreen();
 
-void Print(std::string_view text);        // no line end
+void Print(std::string_view text);                         // no line end
 void PrintAt(int row, int column, std::string_view text);  // Locate, then Print
-void PrintLine(std::string_view text = {});  // with a line end
+void PrintLine(std::string_view text = {});                // with a line end
 void Tab(int column);
 
 // "###": right-aligned in three columns.
@@ -39,7 +39,7 @@ std::string TrimLeft(std::string_view text);
 std::string UpperCase(std::string_view text);
 int16_t ValueOfDigits(std::string_view text);
 
-std::string DateText();        // "mm-dd-yyyy"
+std::string DateText();  // "mm-dd-yyyy"
 float SecondsSinceMidnight();
 
 void SeedRandom(float seed);

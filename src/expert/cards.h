@@ -23,8 +23,6 @@ constexpr int FromGameCard(int game) {
   return (suit - 1) * 13 + rank - 1;
 }
 
-constexpr int16_t ToGameCard(int card) {
-  return static_cast<int16_t>((SuitOf(card) + 1) * 100 + RankOf(card) + 1);
-}
+constexpr int16_t ToGameCard(int card) { return static_cast<int16_t>((SuitOf(card) + 1) * 100 + RankOf(card) + 1); }
 
 }  // namespace expert

@@ -49,8 +49,8 @@ constexpr bool IsStraight(uint32_t ranks) {
 
 // Five different cards, each an index 0..51.
 constexpr int ClassifyHand(int a, int b, int c, int d, int e) {
-  const uint32_t ra = 1u << RankOf(a), rb = 1u << RankOf(b), rc = 1u << RankOf(c),
-                 rd = 1u << RankOf(d), re = 1u << RankOf(e);
+  const uint32_t ra = 1u << RankOf(a), rb = 1u << RankOf(b), rc = 1u << RankOf(c), rd = 1u << RankOf(d),
+                 re = 1u << RankOf(e);
   const uint32_t ranks = ra | rb | rc | rd | re;
   const uint32_t odd = ra ^ rb ^ rc ^ rd ^ re;  // ranks held an odd number of times
   switch (kBitCounts[ranks]) {
@@ -60,8 +60,7 @@ constexpr int ClassifyHand(int a, int b, int c, int d, int e) {
       if (IsStraight(ranks)) return flush ? kStraightFlush : kStraight;
       return flush ? kFlush : kBust;
     }
-    case 4:
-      return kPair;
+    case 4: return kPair;
     case 3:  // 2-2-1 leaves one odd rank, 3-1-1 three
       return kBitCounts[odd] == 3 ? kThreeOfAKind : kTwoPair;
     default: {  // 4-1 or 3-2: the odd rank is the kicker of four, or the three

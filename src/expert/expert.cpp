@@ -152,8 +152,7 @@ void Adaptive(std::vector<Candidate>& candidates, Draws& draws, int rest, const 
     }
     if (settled) break;
     if (options.think_ms > 0.0 &&
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >=
-            options.think_ms)
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= options.think_ms)
       break;
   }
 }
@@ -188,8 +187,7 @@ BoxValues EvaluateBoxes(const Grid& grid, int card, const SearchOptions& options
   const int rest = board.empties - 1;
   std::array<double, kBoxes> value{};
   if (rest <= 2) {
-    for (const Candidate& c : candidates)
-      value[c.box] = rest == 0 ? c.placed.Score() : Exact(c.placed, unseen, values);
+    for (const Candidate& c : candidates) value[c.box] = rest == 0 ? c.placed.Score() : Exact(c.placed, unseen, values);
   } else {
     Draws draws(unseen, rest, options.seed);
     if (options.search == Search::kFull) {

@@ -31,18 +31,18 @@ struct SearchOptions {
   int simulations = kDefaultStrength;  // rollouts per box (full), the most a box gets (adaptive)
   uint64_t seed = 0;                   // the draws depend on this alone
   Search search = Search::kAdaptive;
-  double think_ms = 0.0;  // adaptive: stop after this long (0: no limit); the result then depends on speed
-  uint32_t keep = 0;      // adaptive: a bit for each box never dropped (the player's, when rating one)
+  double think_ms = 0.0;               // adaptive: stop after this long (0: no limit); the result then depends on speed
+  uint32_t keep = 0;                   // adaptive: a bit for each box never dropped (the player's, when rating one)
   const LineValues* values = nullptr;  // the rollout policy's; nullptr: the learned ones
 };
 
 struct BoxValues {
   std::array<double, kBoxes> expected{};  // expected final total, for open boxes
   std::array<bool, kBoxes> open{};
-  std::array<int, kBoxes> rollouts{};     // played for the box (or for the box it equals); 0 when exact
-  std::array<int8_t, kBoxes> same{};      // the smallest box it equals by the grid's symmetries
-  int best = -1;  // the open box of highest expectation, the lowest on a tie
-  int64_t played = 0;  // rollouts played in all
+  std::array<int, kBoxes> rollouts{};  // played for the box (or for the box it equals); 0 when exact
+  std::array<int8_t, kBoxes> same{};   // the smallest box it equals by the grid's symmetries
+  int best = -1;                       // the open box of highest expectation, the lowest on a tie
+  int64_t played = 0;                  // rollouts played in all
 };
 
 // grid must have an empty box and must not hold card.

@@ -16,8 +16,7 @@ void LineStats::Add(const LineStats& other) {
   total += other.total;
 }
 
-void CollectLineStats(const LineValues& values, uint64_t seed, uint64_t first, uint64_t count,
-                      LineStats& stats) {
+void CollectLineStats(const LineValues& values, uint64_t seed, uint64_t first, uint64_t count, LineStats& stats) {
   std::array<std::array<int, kLineCount>, kBoxes> met;  // state index of each line after each move
   for (uint64_t d = first; d < first + count; ++d) {
     const Deal deal = DealCards(seed, d);
@@ -44,11 +43,9 @@ LineValues ValuesFrom(const LineStats& stats, const LineValues& previous, int64_
     const bool full = kClassOfId[id] != 0;
     for (int t = 0; t < kTimes; ++t) {
       const int i = id * kTimes + t;
-      if (full)
-        v.value[i] = static_cast<float>(kPoints[kClassOfId[id]]);
+      if (full) v.value[i] = static_cast<float>(kPoints[kClassOfId[id]]);
       else if (stats.samples[i] >= min_samples)
-        v.value[i] = static_cast<float>(static_cast<double>(stats.points[i]) /
-                                        static_cast<double>(stats.samples[i]));
+        v.value[i] = static_cast<float>(static_cast<double>(stats.points[i]) / static_cast<double>(stats.samples[i]));
     }
   }
   return v;

@@ -21,8 +21,7 @@ struct LineStats {
 };
 
 // Plays deals first..first+count-1 of seed by values and adds what they met.
-void CollectLineStats(const LineValues& values, uint64_t seed, uint64_t first, uint64_t count,
-                      LineStats& stats);
+void CollectLineStats(const LineValues& values, uint64_t seed, uint64_t first, uint64_t count, LineStats& stats);
 
 // The mean where a state was met at least min_samples times, previous elsewhere;
 // full lines keep their points.

@@ -23,20 +23,30 @@ struct Pattern {
 
 inline constexpr int kPatternCount = 18;
 inline constexpr std::array<Pattern, kPatternCount> kPatterns = {{
-    {0, 0, 0, 0},                                             // no card
-    {1, 0, 0, 0},                                             // 1
-    {2, 0, 0, 0}, {0, 1, 0, 0},                               // 2
-    {3, 0, 0, 0}, {1, 1, 0, 0}, {0, 0, 1, 0},                 // 3
-    {4, 0, 0, 0}, {2, 1, 0, 0}, {0, 2, 0, 0}, {1, 0, 1, 0},   // 4
-    {0, 0, 0, 1},                                             //
-    {5, 0, 0, 0}, {3, 1, 0, 0}, {1, 2, 0, 0}, {2, 0, 1, 0},   // 5
-    {0, 1, 1, 0}, {1, 0, 0, 1},                               //
+    {0, 0, 0, 0},  // no card
+    {1, 0, 0, 0},  // 1
+    {2, 0, 0, 0},
+    {0, 1, 0, 0},  // 2
+    {3, 0, 0, 0},
+    {1, 1, 0, 0},
+    {0, 0, 1, 0},  // 3
+    {4, 0, 0, 0},
+    {2, 1, 0, 0},
+    {0, 2, 0, 0},
+    {1, 0, 1, 0},  // 4
+    {0, 0, 0, 1},  //
+    {5, 0, 0, 0},
+    {3, 1, 0, 0},
+    {1, 2, 0, 0},
+    {2, 0, 1, 0},  // 5
+    {0, 1, 1, 0},
+    {1, 0, 0, 1},  //
 }};
 
 constexpr int FindPattern(const Pattern& p) {
   for (int i = 0; i < kPatternCount; ++i)
-    if (kPatterns[i].ones == p.ones && kPatterns[i].twos == p.twos &&
-        kPatterns[i].threes == p.threes && kPatterns[i].fours == p.fours)
+    if (kPatterns[i].ones == p.ones && kPatterns[i].twos == p.twos && kPatterns[i].threes == p.threes &&
+        kPatterns[i].fours == p.fours)
       return i;
   return 0;  // not reached for five cards or fewer
 }
@@ -88,8 +98,8 @@ constexpr int LineId(int pattern, bool flush, int windows) {
 // card's rank is held already: the new pattern's part of the id, and whether
 // the straight windows still count (all ranks still different).
 struct Step {
-  uint8_t base = 0;      // the new pattern, times 8
-  uint8_t windows = 0;   // 3 while a straight can come, else 0: a mask on the window count
+  uint8_t base = 0;     // the new pattern, times 8
+  uint8_t windows = 0;  // 3 while a straight can come, else 0: a mask on the window count
 };
 constexpr std::array<std::array<Step, 4>, kPatternCount> MakeSteps() {
   std::array<std::array<Step, 4>, kPatternCount> steps{};
@@ -111,9 +121,9 @@ constexpr std::array<uint8_t, 8192> MakeWindowsUpTo3() {
 inline constexpr auto kWindowsUpTo3 = MakeWindowsUpTo3();
 
 struct Line {
-  uint64_t counts = 0;   // four bits per rank: how many of that rank
-  uint16_t ranks = 0;    // bit per rank held
-  uint8_t suits = 0;     // bit per suit held
+  uint64_t counts = 0;  // four bits per rank: how many of that rank
+  uint16_t ranks = 0;   // bit per rank held
+  uint8_t suits = 0;    // bit per suit held
   uint8_t pattern = 0;
   uint8_t id = LineId(0, true, 10);  // the state's id, kept with the cards
 

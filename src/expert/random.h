@@ -26,9 +26,7 @@ class Random {
     return MixBits(state_);
   }
   // Uniform in 0..n-1 for n up to 2^32.
-  constexpr uint32_t Below(uint32_t n) {
-    return static_cast<uint32_t>(((Next() >> 32) * n) >> 32);
-  }
+  constexpr uint32_t Below(uint32_t n) { return static_cast<uint32_t>(((Next() >> 32) * n) >> 32); }
 
  private:
   uint64_t state_;

@@ -64,21 +64,13 @@ void ReadGridNumber() {
     int character = 0, scan = 0, left = 0, right = 0;
     screen::ReadKey(0, character, scan, left, right);
     switch (character) {
-      case screen::kEnterKey:
-        return;
+      case screen::kEnterKey: return;
       case 'H':
-      case 'h':
-        ShowRules(true);
-        continue;
+      case 'h': ShowRules(true); continue;
       case 'X':
-      case 'x':
-        Run.NewGameRequested = true;
-        return;
-      case screen::kBackspaceKey:
-        EraseLastEntryCharacter();
-        continue;
-      default:
-        break;
+      case 'x': Run.NewGameRequested = true; return;
+      case screen::kBackspaceKey: EraseLastEntryCharacter(); continue;
+      default: break;
     }
     if (character >= '0' && character <= '9') {
       if (Run.EntryText.size() >= 2) {
@@ -97,8 +89,7 @@ void ReadGridNumber() {
 void DrawCardBox(int column, int row, Card card, bool hideable) {
   int style = 1, explode = 0, shadow = 0;
   std::string title;
-  screen::DrawWindow(row, column, row + 1, column + 2, style, 0, 7, explode, shadow,
-                     Run.HighlightFg, title, 0, 0);
+  screen::DrawWindow(row, column, row + 1, column + 2, style, 0, 7, explode, shadow, Run.HighlightFg, title, 0, 0);
   if (hideable && Run.HiddenMode) return;
   const int suit = card / 100;
   const int rank = card - 100 * suit;

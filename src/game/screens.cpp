@@ -19,25 +19,22 @@ namespace {
 
 constexpr std::string_view kTitleWords[] = {"POKER", "PATCHWORK"};
 constexpr std::string_view kProgramTitle = "POKER PATCHWORK";
-constexpr std::string_view kMakerLine = "Free software from Talven";              // 25
-constexpr std::string_view kCreditLine = "POKER PATCHWORK by the Talven project";  // 37
+constexpr std::string_view kMakerLine = "Free software from Talven";                              // 25
+constexpr std::string_view kCreditLine = "POKER PATCHWORK by the Talven project";                 // 37
 constexpr std::string_view kReleaseLine = "Version " TALVEN_VERSION_SHORT ", released Dec 2026";  // 30
 constexpr std::string_view kContinue = "Hit any key to continue";
 
 // A window on the display in the run's highlight colours, no shadow.
-void Window(int top, int left, int bottom, int right, int explode, int titleColour,
-            std::string title) {
+void Window(int top, int left, int bottom, int right, int explode, int titleColour, std::string title) {
   int style = 1, shadow = 0;
-  screen::DrawWindow(top, left, bottom, right, style, Run.HighlightFg, Run.Background, explode,
-                     shadow, titleColour, title, 0, 0);
+  screen::DrawWindow(top, left, bottom, right, style, Run.HighlightFg, Run.Background, explode, shadow, titleColour,
+                     title, 0, 0);
 }
 
 // A window into a buffer in the given frame colour.
-void BufferWindow(screen::ScreenBuffer& buffer, int top, int left, int bottom, int right, int fg,
-                  std::string title) {
+void BufferWindow(screen::ScreenBuffer& buffer, int top, int left, int bottom, int right, int fg, std::string title) {
   int style = 1, explode = 0, shadow = 0;
-  screen::DrawBufferWindow(buffer, top, left, bottom, right, style, fg, Run.Background, explode,
-                           shadow, fg, title);
+  screen::DrawBufferWindow(buffer, top, left, bottom, right, style, fg, Run.Background, explode, shadow, fg, title);
 }
 
 void ComposeRulesPage1() {

@@ -197,8 +197,7 @@ void InitRun() {
 bool ReplayOffered() {
   // 1.1 in single precision, times the single-precision average, formed exactly.
   const double threshold = static_cast<double>(1.1f) * static_cast<double>(Run.PreviousAverage);
-  return !Run.ReplayMode && static_cast<double>(Run.TotalScore) > threshold &&
-         Run.GamesPlayed > 1;
+  return !Run.ReplayMode && static_cast<double>(Run.TotalScore) > threshold && Run.GamesPlayed > 1;
 }
 
 void ShuffleDeck() {

@@ -11,10 +11,29 @@ namespace {
 
 constexpr std::array<std::string_view, 59> kTextData = {
     // Hand names, by hand class.
-    "Bust", "Pair", "Two Pair", "Three of a Kind", "Straight", "Flush", "Full House",
-    "Four of a Kind", "Straight Flush",
+    "Bust",
+    "Pair",
+    "Two Pair",
+    "Three of a Kind",
+    "Straight",
+    "Flush",
+    "Full House",
+    "Four of a Kind",
+    "Straight Flush",
     // Rank names, ace to king.
-    "A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K",
+    "A",
+    "2",
+    "3",
+    "4",
+    "5",
+    "6",
+    "7",
+    "8",
+    "9",
+    "10",
+    "J",
+    "Q",
+    "K",
     // How to play.
     "Cards from a shuffled deck",
     "will be presented one at a",

@@ -106,8 +106,7 @@ void FileRead(int16_t handle, std::span<uint8_t> buffer, uint16_t count, uint16_
            [&](uint16_t& moved) { return pc::Disk().Read(handle, buffer.data(), count, moved); });
 }
 
-void FileWrite(int16_t handle, std::span<const uint8_t> buffer, uint16_t count, uint16_t& done,
-               int16_t& err) {
+void FileWrite(int16_t handle, std::span<const uint8_t> buffer, uint16_t count, uint16_t& done, int16_t& err) {
   Transfer(buffer.size(), count, done, err,
            [&](uint16_t& moved) { return pc::Disk().Write(handle, buffer.data(), count, moved); });
 }

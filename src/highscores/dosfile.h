@@ -21,8 +21,7 @@ void FileCreate(std::string_view name, int16_t attributes, int16_t& handle, int1
 // The buffer stands for the segment:offset pair; count bytes of it move. A
 // count larger than the buffer moves nothing and fails with 9.
 void FileRead(int16_t handle, std::span<uint8_t> buffer, uint16_t count, uint16_t& done, int16_t& err);
-void FileWrite(int16_t handle, std::span<const uint8_t> buffer, uint16_t count, uint16_t& done,
-               int16_t& err);
+void FileWrite(int16_t handle, std::span<const uint8_t> buffer, uint16_t count, uint16_t& done, int16_t& err);
 void FileSeek(int16_t handle, int32_t position);  // 1-based
 void FileClose(int16_t handle);
 
@@ -35,8 +34,7 @@ void FileClose(int16_t handle);
 // made those of buffer, whole or not at all, on the disk when it returns, with
 // the bytes after them as they were (the handle then holds the file its name
 // stands for; 103 when that is another file than the one held).
-void FileCreateTemporary(std::string_view folder, int16_t attributes, int16_t& handle, std::string& name,
-                         int16_t& err);
+void FileCreateTemporary(std::string_view folder, int16_t attributes, int16_t& handle, std::string& name, int16_t& err);
 void FileRename(std::string_view from, std::string_view to, int16_t& err);
 void FileCommit(int16_t handle, int16_t& err);
 void FileDelete(std::string_view name, int16_t& err);

@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "run/highscore_record.h"
-#include "run/run.h"
 #include "highscores/dosfile.h"
 #include "pc/dos.h"
+#include "run/highscore_record.h"
+#include "run/run.h"
 #include "scoring/scoresheet.h"
 #include "screen/keyboard.h"
 #include "screen/video.h"
@@ -25,8 +25,8 @@ namespace e = pc::dos_error;
 
 void QuestionWindow(std::string title) {
   int style = 2, explode = -1, shadow = 0;
-  screen::DrawWindow(9, 15, 13, 69, style, Run.HighlightFg, Run.Background, explode, shadow,
-                     Run.HighlightFg, title, 0, 0);
+  screen::DrawWindow(9, 15, 13, 69, style, Run.HighlightFg, Run.Background, explode, shadow, Run.HighlightFg, title, 0,
+                     0);
 }
 
 HighScoreTable BlankTable() { return HighScoreTable{}; }
@@ -37,9 +37,7 @@ void SetDate(HighScoreRecord& record) {
     record.date[i] = i < date.size() ? static_cast<uint8_t>(date[i]) : ' ';
 }
 
-std::string_view Bytes(const auto& field) {
-  return {reinterpret_cast<const char*>(field.data()), field.size()};
-}
+std::string_view Bytes(const auto& field) { return {reinterpret_cast<const char*>(field.data()), field.size()}; }
 
 // One line on the standard error device: the file's name and what happened.
 void Report(const std::string& what) {
@@ -118,8 +116,7 @@ void AskHighScoreFile() {
   console::Tone(5000, 0.5f);
   QuestionWindow("HIT Y OR N");
   console::Colour(Run.NormalFg, Run.Background);
-  console::PrintAt(10, 24,
-          exists ? "DO YOU WANT TO ADD TODAY'S SCORES TO" : "DO YOU WANT TO RECORD HIGH SCORES IN");
+  console::PrintAt(10, 24, exists ? "DO YOU WANT TO ADD TODAY'S SCORES TO" : "DO YOU WANT TO RECORD HIGH SCORES IN");
   console::PrintAt(12, 22, "AN ALL-TIME HIGH SCORE FILE ON THE DISK?");
   std::string answer = " ";
   screen::WaitForKeyIn("YN", answer);
@@ -148,8 +145,7 @@ void AskHighScoreFile() {
         if (err == -1)
           Report(std::to_string(done) + " bytes long where a table has " + std::to_string(kTableBytes) +
                  ": move it away to start a new table");
-        else if (err != 0)
-          Report(FileProblem(err));
+        else if (err != 0) Report(FileProblem(err));
       } else {
         Report(FileProblem(err));
       }
@@ -161,8 +157,7 @@ void AskHighScoreFile() {
       QuestionWindow("ERROR");
       console::Colour(Run.NormalFg, Run.Background);
       console::PrintAt(10, 22, "COULDN'T OPEN, READ FROM, OR WRITE TO THE");
-      console::PrintAt(12, 22,
-              "HIGH SCORE TABLE.  " + console::UpperCase("Hit any key to continue") + ".");
+      console::PrintAt(12, 22, "HIGH SCORE TABLE.  " + console::UpperCase("Hit any key to continue") + ".");
       console::Play("L20AB");
       Run.HighScoreFileInUse = false;
       talven::WaitKey();

@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   hosts::Options options;
   std::string error;
-  if (!hosts::ParseOptions(args, std::getenv(hosts::kSoundVariable), std::getenv(hosts::kVolumeVariable),
-                           &options, &error)) {
+  if (!hosts::ParseOptions(args, std::getenv(hosts::kSoundVariable), std::getenv(hosts::kVolumeVariable), &options,
+                           &error)) {
     std::fprintf(stderr, "talven: %s\n", error.c_str());
     return 2;
   }
@@ -53,6 +53,5 @@ int main(int argc, char** argv) {
   }
   const bool in_terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   const bool has_display = Set("DISPLAY") || Set("WAYLAND_DISPLAY");
-  return RunRecording(options,
-                      hosts::ChooseHost(options.host, in_terminal, has_display, hosts::window::WindowBuilt()));
+  return RunRecording(options, hosts::ChooseHost(options.host, in_terminal, has_display, hosts::window::WindowBuilt()));
 }

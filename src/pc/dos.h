@@ -24,12 +24,12 @@ inline constexpr int16_t kSharingViolation = 32;
 inline constexpr int16_t kDiskFull = 39;
 inline constexpr int16_t kFileExists = 80;
 // Reasons this machine's disk tells apart where DOS had only "access denied".
-inline constexpr int16_t kSymbolicLink = 100;    // the name is a symbolic link, which a write never follows
-inline constexpr int16_t kNotARegularFile = 101; // a folder, a device, a pipe: never written
-inline constexpr int16_t kNotTheOwner = 102;     // the file belongs to another user: never written
-inline constexpr int16_t kReplaced = 103;        // the name now stands for another file than the one held
+inline constexpr int16_t kSymbolicLink = 100;       // the name is a symbolic link, which a write never follows
+inline constexpr int16_t kNotARegularFile = 101;    // a folder, a device, a pipe: never written
+inline constexpr int16_t kNotTheOwner = 102;        // the file belongs to another user: never written
+inline constexpr int16_t kReplaced = 103;           // the name now stands for another file than the one held
 inline constexpr int16_t kFolderNotWritable = 104;  // no file may be made in the folder, nor renamed in it
-inline constexpr int16_t kOverSizeLimit = 105;   // a write would pass the process's file-size limit
+inline constexpr int16_t kOverSizeLimit = 105;      // a write would pass the process's file-size limit
 }  // namespace dos_error
 
 // Handle 2 is the standard error device: it takes writes (a program's
@@ -56,8 +56,7 @@ class Dos {
   // and writing and locked as by deny all, that no other program opens before
   // Rename gives it a name of its own; name is what stands for it until then,
   // in Rename and Delete (on some disks its name in the folder too).
-  virtual int16_t CreateTemporary(const char* folder, uint16_t attributes, int16_t& handle,
-                                  std::string& name) = 0;
+  virtual int16_t CreateTemporary(const char* folder, uint16_t attributes, int16_t& handle, std::string& name) = 0;
   // 56h: give a file another name in the same folder. A file that has the new
   // name already is left alone: 80.
   virtual int16_t Rename(const char* from, const char* to) = 0;

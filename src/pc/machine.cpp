@@ -15,9 +15,7 @@ class NoDisk final : public Dos {
  public:
   int16_t Open(const char*, uint8_t, int16_t&) override { return dos_error::kDriveNotReady; }
   int16_t Create(const char*, uint16_t, int16_t&) override { return dos_error::kDriveNotReady; }
-  int16_t CreateTemporary(const char*, uint16_t, int16_t&, std::string&) override {
-    return dos_error::kDriveNotReady;
-  }
+  int16_t CreateTemporary(const char*, uint16_t, int16_t&, std::string&) override { return dos_error::kDriveNotReady; }
   int16_t Rename(const char*, const char*) override { return dos_error::kDriveNotReady; }
   int16_t Rewrite(int16_t, const uint8_t*, uint16_t) override { return dos_error::kDriveNotReady; }
   int16_t Commit(int16_t) override { return dos_error::kDriveNotReady; }
@@ -103,18 +101,12 @@ void Teletype(uint8_t ch) {
   auto cells = Page(page);
   int row = c.row, col = c.col;
   switch (ch) {
-    case 7:
-      Sound({880, 100000, true});
-      return;
+    case 7: Sound({880, 100000, true}); return;
     case 8:
       if (col > 0) --col;
       break;
-    case 10:
-      ++row;
-      break;
-    case 13:
-      col = 0;
-      break;
+    case 10: ++row; break;
+    case 13: col = 0; break;
     default:
       cells[CellOffset(row, col)] = ch;
       if (++col >= kColumns) {
@@ -136,9 +128,7 @@ void Teletype(uint8_t ch) {
   m.cursor[page] = {static_cast<uint8_t>(row), static_cast<uint8_t>(col)};
 }
 
-std::span<const uint8_t, 8> Glyph(uint8_t code) {
-  return std::span<const uint8_t, 8>(kFont8x8[code].data(), 8);
-}
+std::span<const uint8_t, 8> Glyph(uint8_t code) { return std::span<const uint8_t, 8>(kFont8x8[code].data(), 8); }
 
 namespace {
 

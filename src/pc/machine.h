@@ -55,25 +55,52 @@ struct Adapter {
 
 // The VGA in text mode 3: 720 x 400 at 70 Hz. Its BIOS emulates the CGA's
 // cursor (rows 6-7 of 8) on rows 13-14 of 16.
-inline constexpr Adapter kVga{.kind = AdapterKind::kVga, .name = "VGA", .mode = kModeColour80,
-                              .scan_lines_per_second = 31469, .scan_lines_per_frame = 449,
-                              .visible_lines = 400, .blink_frames = 32, .cursor_frames = 16,
-                              .retrace_waits = true, .cell_width = 9, .cell_height = 16,
-                              .cursor_first = 13, .cursor_last = 14, .underline_row = -1};
+inline constexpr Adapter kVga{.kind = AdapterKind::kVga,
+                              .name = "VGA",
+                              .mode = kModeColour80,
+                              .scan_lines_per_second = 31469,
+                              .scan_lines_per_frame = 449,
+                              .visible_lines = 400,
+                              .blink_frames = 32,
+                              .cursor_frames = 16,
+                              .retrace_waits = true,
+                              .cell_width = 9,
+                              .cell_height = 16,
+                              .cursor_first = 13,
+                              .cursor_last = 14,
+                              .underline_row = -1};
 // The monochrome display adapter in mode 7: 720 x 350 at 50 Hz, one page, no
 // snow to guard against, the underline on its font's row 12.
-inline constexpr Adapter kMda{.kind = AdapterKind::kMda, .name = "MDA", .mode = kModeMono80,
-                              .scan_lines_per_second = 18432, .scan_lines_per_frame = 370,
-                              .visible_lines = 350, .blink_frames = 32, .cursor_frames = 16,
-                              .retrace_waits = false, .cell_width = 9, .cell_height = 14,
-                              .cursor_first = 11, .cursor_last = 12, .underline_row = 12};
+inline constexpr Adapter kMda{.kind = AdapterKind::kMda,
+                              .name = "MDA",
+                              .mode = kModeMono80,
+                              .scan_lines_per_second = 18432,
+                              .scan_lines_per_frame = 370,
+                              .visible_lines = 350,
+                              .blink_frames = 32,
+                              .cursor_frames = 16,
+                              .retrace_waits = false,
+                              .cell_width = 9,
+                              .cell_height = 14,
+                              .cursor_first = 11,
+                              .cursor_last = 12,
+                              .underline_row = 12};
 // The colour graphics adapter in 80-column text: 640 x 200 at 60 Hz on the
 // 8 x 8 font, with the snow that the retrace waits guard against.
-inline constexpr Adapter kCga{.kind = AdapterKind::kCga, .name = "CGA", .mode = kModeColour80,
-                              .scan_lines_per_second = 15700, .scan_lines_per_frame = 262,
-                              .visible_lines = 200, .blink_frames = 32, .cursor_frames = 16,
-                              .retrace_waits = true, .cell_width = 8, .cell_height = 8,
-                              .cursor_first = 6, .cursor_last = 7, .underline_row = -1};
+inline constexpr Adapter kCga{.kind = AdapterKind::kCga,
+                              .name = "CGA",
+                              .mode = kModeColour80,
+                              .scan_lines_per_second = 15700,
+                              .scan_lines_per_frame = 262,
+                              .visible_lines = 200,
+                              .blink_frames = 32,
+                              .cursor_frames = 16,
+                              .retrace_waits = true,
+                              .cell_width = 8,
+                              .cell_height = 8,
+                              .cursor_first = 6,
+                              .cursor_last = 7,
+                              .underline_row = -1};
 
 const Adapter& AdapterOf(AdapterKind kind);
 
@@ -147,7 +174,7 @@ struct Machine {
   uint8_t mode = kModeColour80;
   uint8_t columns = kColumns;
   uint8_t active_page = 0;
-  bool enhanced_keyboard = true;  // BIOS data area 0040:0096 bit 4
+  bool enhanced_keyboard = true;       // BIOS data area 0040:0096 bit 4
   bool intensity_backgrounds = false;  // blink bit selects bright backgrounds
   std::deque<Key> keys;
   Adapter adapter = kVga;
@@ -177,10 +204,10 @@ struct VideoState {
   uint8_t columns;
   uint8_t active_page;
 };
-VideoState GetVideoState();                 // video service 0Fh
-bool IsColourAdapter();                     // CRT controller at 3D4h, not 3B4h
+VideoState GetVideoState();                          // video service 0Fh
+bool IsColourAdapter();                              // CRT controller at 3D4h, not 3B4h
 void SetCursorPosition(int page, int row, int col);  // 02h, 0-based
-Cursor GetCursorPosition(int page);         // 03h
+Cursor GetCursorPosition(int page);                  // 03h
 void SetCursorVisible(bool visible);
 bool CursorVisible();
 // 09h: character and attribute at the page's cursor, count times along the
@@ -214,7 +241,7 @@ uint64_t UsToScanLines(uint64_t us);
 uint64_t ScanLinesToUs(uint64_t scan_lines);
 
 // --- Keyboard ------------------------------------------------------------
-void PushKey(Key key);              // host side: a key arrives
+void PushKey(Key key);  // host side: a key arrives
 // The key queue holds keys as the enhanced services deliver them (a host
 // looks them up in the enhanced keyboard's table). The standard services give
 // what a standard keyboard would: the keypad's Enter and / with the main
@@ -227,7 +254,7 @@ Key ReadKeyEnhanced();                 // 10h: waits
 Key ReadKeyStandard();                 // 00h: waits
 // The standard services' form of a queued key; false for a key they skip.
 bool StandardForm(Key key, Key* out);
-bool MousePresent();                // no mouse driver is ever installed
+bool MousePresent();  // no mouse driver is ever installed
 
 // --- Speaker and clock ---------------------------------------------------
 // Queue a tone: it gets its start on the machine's clock and goes to the host.

@@ -41,7 +41,7 @@ struct RunState {
   std::array<Card, kGridBoxes + 1> Grid{};              // boxes 1..25
   std::array<int16_t, kGridBoxes + 1> BoxRow{};
   std::array<int16_t, kGridBoxes + 1> BoxCol{};
-  std::array<Card, kHandCards + 1> Hand{};              // the line being scored, 1..5
+  std::array<Card, kHandCards + 1> Hand{};  // the line being scored, 1..5
 
   // Colours of the run.
   int16_t Background = 0;

@@ -24,13 +24,9 @@ int16_t EvaluateHand(const Hand& hand) {
         if (pairSeen) return kTwoPair;
         pairSeen = true;
         break;
-      case 3:
-        threeSeen = true;
-        break;
-      case 4:
-        return kFourOfAKind;
-      default:
-        break;
+      case 3: threeSeen = true; break;
+      case 4: return kFourOfAKind;
+      default: break;
     }
   }
   if (threeSeen) return pairSeen ? kFullHouse : kThreeOfAKind;

@@ -42,8 +42,8 @@ void SetPanel(int top, int left, int bottom, int right) {
 void OpenPanel() {
   int style = Run.PanelStyle, explode = Run.PanelExplode, shadow = 0;
   std::string title = Run.PanelTitle;
-  screen::DrawWindow(Run.PanelTop, Run.PanelLeft, Run.PanelBottom, Run.PanelRight, style,
-                     Run.HighlightFg, Run.Background, explode, shadow, Run.HighlightFg, title, 0, 0);
+  screen::DrawWindow(Run.PanelTop, Run.PanelLeft, Run.PanelBottom, Run.PanelRight, style, Run.HighlightFg,
+                     Run.Background, explode, shadow, Run.HighlightFg, title, 0, 0);
   Run.PanelStyle = 1;
   Run.PanelExplode = 0;
   Run.PanelTitle.clear();

@@ -10,9 +10,7 @@ namespace {
 
 constexpr uint8_t kFullBlock = 219;
 
-uint8_t FillCharacter(std::string_view fill) {
-  return fill.empty() ? kFullBlock : static_cast<uint8_t>(fill.front());
-}
+uint8_t FillCharacter(std::string_view fill) { return fill.empty() ? kFullBlock : static_cast<uint8_t>(fill.front()); }
 
 // put(row, column) for every set pixel of the banner, glyph row by glyph row,
 // each row left to right across the whole text.
@@ -45,8 +43,7 @@ void BlockPrint(std::string_view text, std::string_view fill, int row, int colum
   });
 }
 
-void BlockPrintBuffer(Cells buffer, std::string_view text, std::string_view fill, int row,
-                      int column, int attribute) {
+void BlockPrintBuffer(Cells buffer, std::string_view text, std::string_view fill, int row, int column, int attribute) {
   if (text.empty()) return;
   const uint8_t ch = FillCharacter(fill);
   const uint8_t attr = static_cast<uint8_t>(attribute & 0xFF);

@@ -8,7 +8,6 @@
 namespace screen {
 
 void BlockPrint(std::string_view text, std::string_view fill, int row, int column, int attribute);
-void BlockPrintBuffer(Cells buffer, std::string_view text, std::string_view fill, int row,
-                      int column, int attribute);
+void BlockPrintBuffer(Cells buffer, std::string_view text, std::string_view fill, int row, int column, int attribute);
 
 }  // namespace screen

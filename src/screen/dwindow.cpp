@@ -22,8 +22,8 @@ class Buffer final : public frame::Surface {
 
 }  // namespace
 
-void DrawBufferWindow(Cells buffer, int top, int left, int bottom, int right, int& style, int fg,
-                      int bg, int& explode, int& shadow, int titleColour, std::string& title) {
+void DrawBufferWindow(Cells buffer, int top, int left, int bottom, int right, int& style, int fg, int bg, int& explode,
+                      int& shadow, int titleColour, std::string& title) {
   frame::Begin(style);
   // A buffer is shown later as a whole, so it gets the full window at once
   // whatever explode says.

@@ -7,7 +7,7 @@
 
 namespace screen {
 
-void DrawBufferWindow(Cells buffer, int top, int left, int bottom, int right, int& style, int fg,
-                      int bg, int& explode, int& shadow, int titleColour, std::string& title);
+void DrawBufferWindow(Cells buffer, int top, int left, int bottom, int right, int& style, int fg, int bg, int& explode,
+                      int& shadow, int titleColour, std::string& title);
 
 }  // namespace screen

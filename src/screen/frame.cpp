@@ -37,8 +37,7 @@ std::string Line(uint8_t first, uint8_t fill, uint8_t last, int width) {
 }
 
 int Clamp16(int value) {
-  return std::clamp<int>(value, std::numeric_limits<int16_t>::min(),
-                         std::numeric_limits<int16_t>::max());
+  return std::clamp<int>(value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max());
 }
 
 void DrawShadow(Surface& surface, int shadow, const Rect& r) {
@@ -47,8 +46,8 @@ void DrawShadow(Surface& surface, int shadow, const Rect& r) {
     const int attr = shadow & 0xFF;
     const std::string pair(2, Byte(kShadeCharacter));
     for (int row = r.top; row <= r.bottom + 1; ++row) surface.Print(pair, row, r.left - 3, attr);
-    surface.Print(std::string(static_cast<size_t>(std::max(w + 2, 0)), Byte(kShadeCharacter)),
-                  r.bottom + 2, r.left - 3, attr);
+    surface.Print(std::string(static_cast<size_t>(std::max(w + 2, 0)), Byte(kShadeCharacter)), r.bottom + 2, r.left - 3,
+                  attr);
   } else if (shadow >= -2) {
     const int attr = shadow == -1 ? 0 : 8;
     surface.Paint(r.top, r.left - 3, r.bottom + 1, r.left - 2, attr);
@@ -82,8 +81,7 @@ void DrawFrame(Surface& surface, const Look& look, const Rect& r) {
   const int w = r.right - r.left + 1;
 
   std::string top = Line(s.top_left, s.top_line, s.top_right, w);
-  const bool titled =
-      !look.title.empty() && static_cast<int64_t>(look.title.size()) <= int64_t{w} - 3;
+  const bool titled = !look.title.empty() && static_cast<int64_t>(look.title.size()) <= int64_t{w} - 3;
   if (titled) {
     std::string bracketed = "[";
     bracketed += look.title;
@@ -92,15 +90,13 @@ void DrawFrame(Surface& surface, const Look& look, const Rect& r) {
   }
   surface.Print(top, r.top - 1, r.left - 1, attr);
   if (titled && look.titleColour != -1) {
-    const int title_attr =
-        look.titleColour < 32 ? MakeAttribute(look.titleColour, look.bg) : look.titleColour & 0xFF;
+    const int title_attr = look.titleColour < 32 ? MakeAttribute(look.titleColour, look.bg) : look.titleColour & 0xFF;
     surface.Print(look.title, r.top - 1, r.left + 1, title_attr);
   }
 
   const std::string middle = Line(s.side, ' ', s.side, w);
   for (int row = r.top; row <= r.bottom; ++row) surface.Print(middle, row, r.left - 1, attr);
-  surface.Print(Line(s.bottom_left, s.bottom_line, s.bottom_right, w), r.bottom + 1, r.left - 1,
-                attr);
+  surface.Print(Line(s.bottom_left, s.bottom_line, s.bottom_right, w), r.bottom + 1, r.left - 1, attr);
 
   if (look.shadow != 0) DrawShadow(surface, look.shadow, r);
 }

@@ -19,9 +19,7 @@ uint8_t LowByte(int value) { return static_cast<uint8_t>(value & 0xFF); }
 
 int64_t CellsIn(Cells memory) { return static_cast<int64_t>(memory.size() / 2); }
 
-int64_t CellIndex(int row, int column, int64_t width) {
-  return (int64_t{row} - 1) * width + (int64_t{column} - 1);
-}
+int64_t CellIndex(int row, int column, int64_t width) { return (int64_t{row} - 1) * width + (int64_t{column} - 1); }
 
 // Snow guard: with fast 0, on an adapter that shows snow (the colour ones),
 // every cell access waits for one horizontal retrace; otherwise, and always on
@@ -47,8 +45,7 @@ void ForEachRunCell(int64_t start, int64_t length, int64_t limit, Put put) {
 // cells, row by row. Cells off the grid or past limit are dropped, so a
 // rectangle of any size costs no more than the memory it covers.
 template <typename Visit>
-void ForEachRegionCell(int top, int left, int bottom, int right, int64_t width, int64_t limit,
-                       Visit visit) {
+void ForEachRegionCell(int top, int left, int bottom, int right, int64_t width, int64_t limit, Visit visit) {
   if (width <= 0 || limit <= 0) return;
   const int64_t rows = (limit + width - 1) / width;
   const int64_t first_row = std::max<int64_t>(top, 1);
@@ -69,9 +66,7 @@ void PutCell(Cells memory, int64_t cell, uint8_t ch, uint8_t attr) {
   memory[static_cast<size_t>(cell * 2 + 1)] = attr;
 }
 
-void PutAttribute(Cells memory, int64_t cell, uint8_t attr) {
-  memory[static_cast<size_t>(cell * 2 + 1)] = attr;
-}
+void PutAttribute(Cells memory, int64_t cell, uint8_t attr) { memory[static_cast<size_t>(cell * 2 + 1)] = attr; }
 
 void CopyCell(Cells from, int64_t from_cell, Cells to, int64_t to_cell) {
   to[static_cast<size_t>(to_cell * 2)] = from[static_cast<size_t>(from_cell * 2)];
@@ -94,26 +89,22 @@ void CopyScreen(Cells from, Cells to, int fast) {
 // Rectangle copy between a page and a packed store of h x w cells.
 enum class Direction { kToStore, kToPage };
 
-void CopyRegion(Cells store, int top, int left, int bottom, int right, int page, int fast,
-                Direction direction) {
+void CopyRegion(Cells store, int top, int left, int bottom, int right, int page, int fast, Direction direction) {
   const Cells cells = pc::Page(page);
   const bool sync = Synchronised(fast);
   const int64_t width = int64_t{right} - left + 1;
   const int64_t store_cells = CellsIn(store);
-  ForEachRegionCell(top, left, bottom, right, kRowCells, kScreenCells,
-                    [&](int64_t cell, int64_t r, int64_t c) {
-                      // Cells beyond the store's end are dropped; asked by
-                      // division, as a huge rectangle would overflow the product.
-                      const int64_t col_offset = c - left;
-                      const int64_t room = store_cells - col_offset;
-                      if (room <= 0 || r - top > (room - 1) / width) return;
-                      const int64_t packed = (r - top) * width + col_offset;
-                      AwaitRetrace(sync);
-                      if (direction == Direction::kToStore)
-                        CopyCell(cells, cell, store, packed);
-                      else
-                        CopyCell(store, packed, cells, cell);
-                    });
+  ForEachRegionCell(top, left, bottom, right, kRowCells, kScreenCells, [&](int64_t cell, int64_t r, int64_t c) {
+    // Cells beyond the store's end are dropped; asked by
+    // division, as a huge rectangle would overflow the product.
+    const int64_t col_offset = c - left;
+    const int64_t room = store_cells - col_offset;
+    if (room <= 0 || r - top > (room - 1) / width) return;
+    const int64_t packed = (r - top) * width + col_offset;
+    AwaitRetrace(sync);
+    if (direction == Direction::kToStore) CopyCell(cells, cell, store, packed);
+    else CopyCell(store, packed, cells, cell);
+  });
 }
 
 }  // namespace
@@ -151,13 +142,11 @@ void ClearBuffer(Cells buffer, int attribute) {
 
 void ClearCells(Cells buffer, int attribute, int rows, int columns) {
   const uint8_t attr = LowByte(attribute);
-  const int64_t count =
-      std::min<int64_t>(int64_t{LowByte(rows)} * LowByte(columns), CellsIn(buffer));
+  const int64_t count = std::min<int64_t>(int64_t{LowByte(rows)} * LowByte(columns), CellsIn(buffer));
   for (int64_t cell = 0; cell < count; ++cell) PutCell(buffer, cell, ' ', attr);
 }
 
-void BufferPrintWidth(Cells buffer, std::string_view text, int row, int column, int attribute,
-                      int width) {
+void BufferPrintWidth(Cells buffer, std::string_view text, int row, int column, int attribute, int width) {
   const uint8_t attr = LowByte(attribute);
   ForEachRunCell(CellIndex(row, column, width), static_cast<int64_t>(text.size()), CellsIn(buffer),
                  [&](int64_t cell, int64_t i) {
@@ -169,8 +158,7 @@ void BufferPrint(Cells buffer, std::string_view text, int row, int column, int a
   BufferPrintWidth(buffer, text, row, column, attribute, pc::kColumns);
 }
 
-void PaintBufferRegionWidth(Cells buffer, int top, int left, int bottom, int right, int attribute,
-                            int width) {
+void PaintBufferRegionWidth(Cells buffer, int top, int left, int bottom, int right, int attribute, int width) {
   const uint8_t attr = LowByte(attribute);
   ForEachRegionCell(top, left, bottom, right, width, CellsIn(buffer),
                     [&](int64_t cell, int64_t, int64_t) { PutAttribute(buffer, cell, attr); });
@@ -219,11 +207,10 @@ void PaintRegion(int top, int left, int bottom, int right, int attribute, int pa
   const Cells cells = pc::Page(page);
   const bool sync = Synchronised(fast);
   const uint8_t attr = LowByte(attribute);
-  ForEachRegionCell(top, left, bottom, right, kRowCells, kScreenCells,
-                    [&](int64_t cell, int64_t, int64_t) {
-                      AwaitRetrace(sync);
-                      PutAttribute(cells, cell, attr);
-                    });
+  ForEachRegionCell(top, left, bottom, right, kRowCells, kScreenCells, [&](int64_t cell, int64_t, int64_t) {
+    AwaitRetrace(sync);
+    PutAttribute(cells, cell, attr);
+  });
 }
 
 void ReplaceScreenAttribute(int oldAttribute, int newAttribute) {

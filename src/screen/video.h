@@ -25,11 +25,9 @@ void IsColourDisplay(int& flag);
 void ClearBuffer(Cells buffer, int attribute);
 void ClearCells(Cells buffer, int attribute, int rows, int columns);
 void BufferPrint(Cells buffer, std::string_view text, int row, int column, int attribute);
-void BufferPrintWidth(Cells buffer, std::string_view text, int row, int column, int attribute,
-                      int width);
+void BufferPrintWidth(Cells buffer, std::string_view text, int row, int column, int attribute, int width);
 void PaintBufferRegion(Cells buffer, int top, int left, int bottom, int right, int attribute);
-void PaintBufferRegionWidth(Cells buffer, int top, int left, int bottom, int right, int attribute,
-                            int width);
+void PaintBufferRegionWidth(Cells buffer, int top, int left, int bottom, int right, int attribute, int width);
 void ReplaceBufferAttribute(Cells buffer, int oldAttribute, int newAttribute);
 
 void SaveScreen(Cells buffer, int page, int fast);

@@ -26,8 +26,8 @@ class Display final : public frame::Surface {
 
 }  // namespace
 
-void DrawWindow(int top, int left, int bottom, int right, int& style, int fg, int bg, int& explode,
-                int& shadow, int titleColour, std::string& title, int page, int fast) {
+void DrawWindow(int top, int left, int bottom, int right, int& style, int fg, int bg, int& explode, int& shadow,
+                int titleColour, std::string& title, int page, int fast) {
   frame::Begin(style);
   const frame::Look look{style, fg, bg, shadow, titleColour, title};
   const frame::Rect window = frame::Window(top, left, bottom, right);

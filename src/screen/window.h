@@ -6,8 +6,7 @@
 
 namespace screen {
 
-void DrawWindow(int top, int left, int bottom, int right, int& style, int fg, int bg,
-                int& explode, int& shadow, int titleColour, std::string& title, int page,
-                int fast);
+void DrawWindow(int top, int left, int bottom, int right, int& style, int fg, int bg, int& explode, int& shadow,
+                int titleColour, std::string& title, int page, int fast);
 
 }  // namespace screen

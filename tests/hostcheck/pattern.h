@@ -81,8 +81,8 @@ inline void PacedBar() {
     while (pc::ScanLines() < until) pc::WaitRetrace(1);
   }
   char line[64];
-  std::snprintf(line, sizeof line, "paced: %d scan lines in %lld ms   ", static_cast<int>(m.adapter.scan_lines_per_second),
-                static_cast<long long>(RealMs() - start));
+  std::snprintf(line, sizeof line, "paced: %d scan lines in %lld ms   ",
+                static_cast<int>(m.adapter.scan_lines_per_second), static_cast<long long>(RealMs() - start));
   Text(19, 0, line, 0x07);
 }
 

@@ -48,7 +48,7 @@ TEST_F(Session, WindowsGrowAtTheAdaptersRate) {
     pc::AdapterKind adapter;
     double title_ms, board_ms, closing_ms;  // the rule's figures
   } cases[] = {
-      {pc::AdapterKind::kVga, 378.3, 72.1, 254.3},  // x 449/400 at 31,469 lines a second
+      {pc::AdapterKind::kVga, 378.3, 72.1, 254.3},   // x 449/400 at 31,469 lines a second
       {pc::AdapterKind::kCga, 884.9, 168.5, 594.9},  // x 262/200 at 15,700
       {pc::AdapterKind::kMda, 0, 0, 0},              // one block, no waits
   };

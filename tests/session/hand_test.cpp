@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "scoring/evaluate.h"
 #include "play.h"
+#include "scoring/evaluate.h"
 #include "session.h"
 
 namespace session {
@@ -19,17 +19,17 @@ const pc::Tone kBeep[] = {{1976, 87500, true}, {0, 12500, false}};
 
 TEST_F(Session, BoxNumbersAreReadAndBadOnesRefused) {
   host.Type(" ");
-  host.Type("5\r");                          // card 1: box 5
-  host.Type("06\r");                         // card 2: box 6
-  host.Type("25\r");                         // card 3: box 25
+  host.Type("5\r");                           // card 1: box 5
+  host.Type("06\r");                          // card 2: box 6
+  host.Type("25\r");                          // card 3: box 25
   host.Type("26\r").Type("00\r").Type("\r");  // three refusals
-  host.Type("5\r");                          // box 5 is taken: refused
-  host.Type("123");                          // the third digit is refused
+  host.Type("5\r");                           // box 5 is taken: refused
+  host.Type("123");                           // the third digit is refused
   host.Capture("two digits");
-  host.Type("\r");                           // card 4: box 12
-  host.Press(NamedKey::kBackspace);          // nothing typed: refused
-  host.Type("9 ");                           // card 5: the space ends the entry, box 9
-  host.Type("1").Press(NamedKey::kUp);       // card 6: a cursor key ends it, box 1
+  host.Type("\r");                                         // card 4: box 12
+  host.Press(NamedKey::kBackspace);                        // nothing typed: refused
+  host.Type("9 ");                                         // card 5: the space ends the entry, box 9
+  host.Type("1").Press(NamedKey::kUp);                     // card 6: a cursor key ends it, box 1
   host.Type("3").Press(NamedKey::kBackspace).Type("4\r");  // card 7: box 4
   host.Capture("placed");
   host.Type("99\r");
@@ -62,10 +62,9 @@ TEST_F(Session, BoxNumbersAreReadAndBadOnesRefused) {
   const char* ranks[] = {"", "A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
   const char* suits[] = {"", "♣", "♦", "♥", "♠"};
   const int colour = (suit == 2 || suit == 3) ? 0x74 : 0x70;
-  ExpectTexts(placed, {{3, 38, "┌───┐", kCard},
-                       {4, 40, ranks[rank], colour},
-                       {5, 40, suits[suit], colour},
-                       {6, 38, "└───┘", kCard}});
+  ExpectTexts(
+      placed,
+      {{3, 38, "┌───┐", kCard}, {4, 40, ranks[rank], colour}, {5, 40, suits[suit], colour}, {6, 38, "└───┘", kCard}});
   // The next card is card 8, face up in the next-card box.
   EXPECT_EQ(placed.Text(3, 61, 65), "┌───┐");
 }
@@ -136,8 +135,8 @@ TEST_F(Session, ScoreSheetStatisticsAndMenuOfTheFirstHand) {
                       {24, 27, "Hit any key to continue", kNormal},
                       {2, 48, "┌", kHigh},
                       {23, 78, "┘", kHigh}});
-  const char* names[] = {"", "Bust", "Pair", "Two Pair", "Three of a Kind", "Straight", "Flush",
-                         "Full House", "Four of a Kind", "Straight Flush"};
+  const char* names[] = {"",         "Bust",  "Pair",       "Two Pair",       "Three of a Kind",
+                         "Straight", "Flush", "Full House", "Four of a Kind", "Straight Flush"};
   const int rows[12] = {5, 6, 7, 8, 9, 12, 13, 14, 15, 16, 19, 20};
   for (int i = 0; i < 12; ++i) {
     scoring::Hand h{};
@@ -154,11 +153,10 @@ TEST_F(Session, ScoreSheetStatisticsAndMenuOfTheFirstHand) {
   EXPECT_EQ(sheet.Text(22, 73, 75), totalText);
 
   // The question of the all-time table comes after the first hand's key.
-  ExpectTexts(host.capture("question"),
-              {{8, 14, "╔[", kHigh},
-               {8, 16, "HIT Y OR N", kHigh},
-               {10, 24, "DO YOU WANT TO RECORD HIGH SCORES IN", kNormal},
-               {12, 22, "AN ALL-TIME HIGH SCORE FILE ON THE DISK?", kNormal}});
+  ExpectTexts(host.capture("question"), {{8, 14, "╔[", kHigh},
+                                         {8, 16, "HIT Y OR N", kHigh},
+                                         {10, 24, "DO YOU WANT TO RECORD HIGH SCORES IN", kNormal},
+                                         {12, 22, "AN ALL-TIME HIGH SCORE FILE ON THE DISK?", kNormal}});
   EXPECT_EQ(host.capture("question").Text(24, 27, 51), std::string(25, ' '));
 
   const hosts::Snapshot& stats = host.capture("statistics");
@@ -196,9 +194,8 @@ TEST_F(Session, ReplayDealsTheSameCardsAndDoesNotCount) {
   host.At([&] {
     secondDeck = talven::Run.Deck;
     const int least = first;
-    const Placement p = FindPlacement([&](int s) {
-      return static_cast<double>(s) > static_cast<double>(1.1f) * static_cast<float>(least);
-    });
+    const Placement p = FindPlacement(
+        [&](int s) { return static_cast<double>(s) > static_cast<double>(1.1f) * static_cast<float>(least); });
     TypePlacement(host, p);
     host.Type("k").Capture("offer").At([&] { second = talven::Run.TotalScore; }).Type("r");
     host.At([&] { replayDeck = talven::Run.Deck; }).Capture("replay board");
@@ -210,9 +207,8 @@ TEST_F(Session, ReplayDealsTheSameCardsAndDoesNotCount) {
   ASSERT_GT(second, first);
   EXPECT_EQ(replayDeck, secondDeck);
 
-  ExpectTexts(host.capture("offer"),
-              {{24, 6, "Hit R to replay last hand", kBlinkHigh},
-               {24, 31, " ... Q to quit ... Any other key for next hand", kNormal}});
+  ExpectTexts(host.capture("offer"), {{24, 6, "Hit R to replay last hand", kBlinkHigh},
+                                      {24, 31, " ... Q to quit ... Any other key for next hand", kNormal}});
   ExpectTexts(host.capture("replay board"), {{1, 57, "INSTANT REPLAY", kBlinkHigh}});
 
   const hosts::Snapshot& stats = host.capture("replay statistics");
@@ -241,10 +237,9 @@ TEST_F(Session, HiddenModeHidesPlacedCardsUntilTheScoreSheet) {
   Run();
   const hosts::Snapshot& hidden = host.capture("hidden");
   ExpectGolden(hidden, "board_hidden");
-  ExpectTexts(hidden, {{1, 57, " HIDDEN MODE", kBlinkHigh},
-                       {3, 6, "┌───┐", kCard},
-                       {4, 7, "   ", kCard},
-                       {5, 7, "   ", kCard}});
+  ExpectTexts(
+      hidden,
+      {{1, 57, " HIDDEN MODE", kBlinkHigh}, {3, 6, "┌───┐", kCard}, {4, 7, "   ", kCard}, {5, 7, "   ", kCard}});
   // The next card is face up all the same.
   EXPECT_NE(hidden.Text(4, 62, 64), "   ");
   const hosts::Snapshot& revealed = host.capture("revealed");
@@ -275,12 +270,9 @@ TEST_F(Session, MenuKeys) {
     bool quits;
     bool hidden;
   } cases[] = {
-      {"q", hosts::KeyForCharacter('q'), true, false},
-      {"Q", hosts::KeyForCharacter('Q'), true, false},
-      {"h", hosts::KeyForCharacter('h'), false, true},
-      {"H", hosts::KeyForCharacter('H'), false, true},
-      {"r", hosts::KeyForCharacter('r'), false, false},
-      {"F1", hosts::KeyFor(NamedKey::kF1), false, false},
+      {"q", hosts::KeyForCharacter('q'), true, false},          {"Q", hosts::KeyForCharacter('Q'), true, false},
+      {"h", hosts::KeyForCharacter('h'), false, true},          {"H", hosts::KeyForCharacter('H'), false, true},
+      {"r", hosts::KeyForCharacter('r'), false, false},         {"F1", hosts::KeyFor(NamedKey::kF1), false, false},
       {"Right", hosts::KeyFor(NamedKey::kRight), false, false},
   };
   for (const auto& c : cases) {

@@ -9,14 +9,14 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "highscores/dosfile.h"
 #include "highscores/highscores.h"
-#include "run/highscore_record.h"
 #include "play.h"
+#include "run/highscore_record.h"
 #include "session.h"
 
 namespace session {
@@ -35,8 +35,8 @@ Bytes ReadFile(const char* path) {
 }
 
 void WriteFile(const char* path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 struct Entry {
@@ -96,9 +96,7 @@ class HighScores : public Session {
 
   // The first hand, placed to score at least least, up to its file question.
   void FirstHand(int least) {
-    host.Type(" ").At([this, least] {
-      TypePlacement(host, FindPlacement([least](int s) { return s >= least; }));
-    });
+    host.Type(" ").At([this, least] { TypePlacement(host, FindPlacement([least](int s) { return s >= least; })); });
   }
 
   // Run the session in a child process, as the unprivileged user nobody
@@ -110,8 +108,8 @@ class HighScores : public Session {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      if (asNobody && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-                       setresuid(65534, 65534, 65534) != 0))
+      if (asNobody &&
+          (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
         _exit(3);
       // Only the soft limit is lowered, so the child can lift it again to write
       // its captures.
@@ -121,8 +119,7 @@ class HighScores : public Session {
       const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
       setrlimit(RLIMIT_FSIZE, &none);
       for (const char* name : {"question", "error", "menu", "closing"})
-        if (host.HasCapture(name))
-          std::ofstream(ChildFile(name)) << host.capture(name).Golden();
+        if (host.HasCapture(name)) std::ofstream(ChildFile(name)) << host.capture(name).Golden();
       {
         std::ofstream problems(ChildFile("problems"));
         for (const std::string& line : host.disk().Problems()) problems << line << "\n";
@@ -216,7 +213,8 @@ TEST_F(HighScores, FirstRunYesCreatesTheFileAndKeepsTheNewEntry) {
                      {21, 18, "===> ", kNormal},
                      {4, 54, "TODAY'S TOP SCORES", kNormal}});
   const hosts::Snapshot& menu = host.capture("menu");
-  ExpectTexts(menu, {{8, 10, "abc", kHigh}, {18, 7, std::string(35, ' '), kHigh}, {22, 7, std::string(35, ' '), kHigh}});
+  ExpectTexts(menu,
+              {{8, 10, "abc", kHigh}, {18, 7, std::string(35, ' '), kHigh}, {22, 7, std::string(35, ' '), kHigh}});
 
   const Bytes file = ReadFile(kFile);
   ASSERT_EQ(file.size(), 150u);
@@ -242,10 +240,11 @@ TEST_F(HighScores, ANewTotalGoesBelowEqualScoresAndPushesTheLastOut) {
     const int16_t t = talven::Run.TotalScore;
     std::vector<Entry> entries;
     const int16_t scores[] = {static_cast<int16_t>(t + 20), static_cast<int16_t>(t + 10), t,
-                              static_cast<int16_t>(t - 1), static_cast<int16_t>(t - 2), static_cast<int16_t>(t - 3),
-                              static_cast<int16_t>(t - 4), static_cast<int16_t>(t - 5), static_cast<int16_t>(t - 6),
+                              static_cast<int16_t>(t - 1),  static_cast<int16_t>(t - 2),  static_cast<int16_t>(t - 3),
+                              static_cast<int16_t>(t - 4),  static_cast<int16_t>(t - 5),  static_cast<int16_t>(t - 6),
                               static_cast<int16_t>(t - 7)};
-    for (int i = 0; i < 10; ++i) entries.push_back({"P" + std::to_string(i), "01-0" + std::to_string(i) + "-1999", scores[i]});
+    for (int i = 0; i < 10; ++i)
+      entries.push_back({"P" + std::to_string(i), "01-0" + std::to_string(i) + "-1999", scores[i]});
     WriteFile(kFile, Table(entries));
   });
   host.Type("k").Capture("question").Type("Y").Capture("initials").Type("new\r").Type("q");
@@ -266,7 +265,8 @@ TEST_F(HighScores, ATotalEqualToTheTenthDoesNotEnterAndTheFileIsNotRewritten) {
   FirstHand(1);
   host.At([&] {
     std::vector<Entry> entries;
-    for (int i = 0; i < 10; ++i) entries.push_back({"abc", "12-31-1999", static_cast<int16_t>(talven::Run.TotalScore + 9 - i)});
+    for (int i = 0; i < 10; ++i)
+      entries.push_back({"abc", "12-31-1999", static_cast<int16_t>(talven::Run.TotalScore + 9 - i)});
     before = Table(entries);
     WriteFile(kFile, before);
     SetOldModificationTime(kFile);
@@ -300,7 +300,8 @@ TEST_F(HighScores, AReplayThatWouldEnterIsRefusedWithANote) {
   ExpectTexts(host.capture("offer"), {{24, 6, "Hit R to replay last hand", 0x9F}});
   const hosts::Snapshot& sorry = host.capture("sorry");
   ExpectGolden(sorry, "alltime_sorry");
-  ExpectTexts(sorry, {{20, 10, "SORRY!  Replays don't qualify", kNormal}, {21, 12, "for the high score tables.", kNormal}});
+  ExpectTexts(sorry,
+              {{20, 10, "SORRY!  Replays don't qualify", kNormal}, {21, 12, "for the high score tables.", kNormal}});
   for (int row = 8; row <= 17; ++row) EXPECT_EQ(sorry.Attr(row, 37), kNormal) << "no row is highlighted";
   const Bytes file = ReadFile(kFile);
   EXPECT_EQ(Record(file, 3).score, 0) << "the replay did not enter";
@@ -314,7 +315,8 @@ TEST_F(HighScores, InitialsEditing) {
   host.Type("k").Type("y").Type("\r").Type("n");
   host.At([&] {
     TypePlacement(host, FindPlacement([](int s) { return s >= 1; }));
-    host.Type("k").At([&] { host.Press(NamedKey::kBackspace).Type("x").Press(NamedKey::kUp).Type("yz").Type("\r").Type("q"); });
+    host.Type("k").At(
+        [&] { host.Press(NamedKey::kBackspace).Type("x").Press(NamedKey::kUp).Type("yz").Type("\r").Type("q"); });
   });
   Run();
   const Bytes file = ReadFile(kFile);
@@ -347,8 +349,9 @@ TEST_F(HighScores, FilesOfTheWrongSize) {
     const Bytes file = ReadFile(kFile);
     if (!c.usable) {
       ExpectErrorWindow(host.capture("after"));
-      EXPECT_EQ(Problems(), (std::vector<std::string>{"TALVEN.HGH: " + std::to_string(c.size) +
-                                                      " bytes long where a table has 150: move it away to start a new table"}));
+      EXPECT_EQ(Problems(),
+                (std::vector<std::string>{"TALVEN.HGH: " + std::to_string(c.size) +
+                                          " bytes long where a table has 150: move it away to start a new table"}));
       EXPECT_EQ(file, content) << "the file is never written";
       EXPECT_FALSE(talven::Run.HighScoreFileInUse);
       ExpectTexts(host.capture("menu"), {{4, 15, "TODAY'S TOP SCORES", kNormal}});
@@ -442,8 +445,7 @@ TEST_F(HighScores, AFolderWithoutWritePermissionGivesTheErrorWindow) {
   EXPECT_NE(ChildCapture("error").find("COULDN'T OPEN, READ FROM, OR WRITE TO THE"), std::string::npos);
   EXPECT_NE(ChildCapture("menu").find("Hit H for HIDDEN mode"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(kFile));
-  EXPECT_EQ(Problems(), (std::vector<std::string>{
-                            "TALVEN.HGH: the folder is not writable, no table was made"}));
+  EXPECT_EQ(Problems(), (std::vector<std::string>{"TALVEN.HGH: the folder is not writable, no table was made"}));
 }
 
 // A scores file the player may write in a folder the player may not (a shared
@@ -488,7 +490,8 @@ TEST_F(HighScores, AFileSizeLimitThatStopsTheNewFileLeavesNoFile) {
     host.Type("k").Type("y").Capture("error").Type(" ").Type("q");
     RunInChild(asNobody, 100);  // room for 100 of the 150 bytes
     EXPECT_NE(ChildCapture("error").find("COULDN'T OPEN, READ FROM, OR WRITE TO THE"), std::string::npos);
-    EXPECT_EQ(Problems(), (std::vector<std::string>{"TALVEN.HGH: over the file-size limit (ulimit -f), no table was made"}));
+    EXPECT_EQ(Problems(),
+              (std::vector<std::string>{"TALVEN.HGH: over the file-size limit (ulimit -f), no table was made"}));
     EXPECT_TRUE(Names().empty()) << "neither a short file nor a temporary one";
   }
   // The next run asks as on a first run, and makes the file.
@@ -507,8 +510,8 @@ TEST_F(HighScores, AFailedSaveKeepsTheOldTableAndSaysWhy) {
   for (const bool asNobody : {false, true}) {
     for (const rlim_t limit : {rlim_t{100}, rlim_t{149}}) {
       for (const size_t tail : {size_t{0}, size_t{20}}) {
-        SCOPED_TRACE(std::string(asNobody ? "as nobody" : "as root") + ", limit " + std::to_string(limit) +
-                     ", tail " + std::to_string(tail));
+        SCOPED_TRACE(std::string(asNobody ? "as nobody" : "as root") + ", limit " + std::to_string(limit) + ", tail " +
+                     std::to_string(tail));
         Bytes before = Table({{"one", "01-01-2026", 1}});
         before.resize(150 + tail, 7);
         WriteFile(kFile, before);
@@ -521,8 +524,9 @@ TEST_F(HighScores, AFailedSaveKeepsTheOldTableAndSaysWhy) {
         RunInChild(asNobody, limit);  // and the run ends by itself
         EXPECT_NE(ChildCapture("menu").find("abc"), std::string::npos) << "the entry is shown as made";
         EXPECT_EQ(ReadFile(kFile), before);
-        EXPECT_EQ(Problems(), (std::vector<std::string>{
-                                  "TALVEN.HGH: over the file-size limit (ulimit -f), the table was not saved"}));
+        EXPECT_EQ(
+            Problems(),
+            (std::vector<std::string>{"TALVEN.HGH: over the file-size limit (ulimit -f), the table was not saved"}));
         EXPECT_EQ(Names(), (std::vector<std::string>{kFile}));
       }
     }
@@ -530,7 +534,7 @@ TEST_F(HighScores, AFailedSaveKeepsTheOldTableAndSaysWhy) {
 }
 
 TEST_F(HighScores, TheEntryIsOnTheDiskAsSoonAsItsInitialsAreTyped) {
-  const Bytes before = Table({{"one", "01-01-2026", 1}}) ;
+  const Bytes before = Table({{"one", "01-01-2026", 1}});
   Bytes extra = before;
   for (int i = 0; i < 30; ++i) extra.push_back(static_cast<uint8_t>(i));
   WriteFile(kFile, extra);
@@ -634,14 +638,32 @@ TEST_F(HighScores, OnlyARegularFileOfThePlayersOwnIsUsed) {
     bool exists;
     const char* problem;
   } cases[] = {
-      {"a link to another file", [&] { WriteFile("program", program); ASSERT_EQ(symlink("program", kFile), 0); },
+      {"a link to another file",
+       [&] {
+         WriteFile("program", program);
+         ASSERT_EQ(symlink("program", kFile), 0);
+       },
        true, "TALVEN.HGH: a symbolic link, which the game does not follow"},
       {"a dangling link", [&] { ASSERT_EQ(symlink("elsewhere", kFile), 0); }, false,
        "TALVEN.HGH: a symbolic link, which the game does not follow"},
-      {"a folder", [&] { ASSERT_EQ(mkdir(kFile, 0777), 0); ASSERT_EQ(chmod(kFile, 0777), 0); }, true, "TALVEN.HGH: not a regular file"},
-      {"a pipe", [&] { ASSERT_EQ(mkfifo(kFile, 0666), 0); ASSERT_EQ(chmod(kFile, 0666), 0); }, true, "TALVEN.HGH: not a regular file"},
-      {"another user's file", [&] { WriteFile(kFile, BlankTable()); ASSERT_EQ(chown(kFile, 65534, 65534), 0); }, true,
-       "TALVEN.HGH: owned by another user"},
+      {"a folder",
+       [&] {
+         ASSERT_EQ(mkdir(kFile, 0777), 0);
+         ASSERT_EQ(chmod(kFile, 0777), 0);
+       },
+       true, "TALVEN.HGH: not a regular file"},
+      {"a pipe",
+       [&] {
+         ASSERT_EQ(mkfifo(kFile, 0666), 0);
+         ASSERT_EQ(chmod(kFile, 0666), 0);
+       },
+       true, "TALVEN.HGH: not a regular file"},
+      {"another user's file",
+       [&] {
+         WriteFile(kFile, BlankTable());
+         ASSERT_EQ(chown(kFile, 65534, 65534), 0);
+       },
+       true, "TALVEN.HGH: owned by another user"},
   };
   for (const bool asNobody : {false, true}) {
     for (const auto& c : cases) {
@@ -653,8 +675,9 @@ TEST_F(HighScores, OnlyARegularFileOfThePlayersOwnIsUsed) {
       host.Type("k").Capture("question").Type("y").Capture("error").Type(" ").Type("q");
       RunInChild(asNobody);
       const std::string question = ChildCapture("question");
-      EXPECT_NE(question.find(c.exists ? "DO YOU WANT TO ADD TODAY'S SCORES TO" : "DO YOU WANT TO RECORD HIGH SCORES IN"),
-                std::string::npos);
+      EXPECT_NE(
+          question.find(c.exists ? "DO YOU WANT TO ADD TODAY'S SCORES TO" : "DO YOU WANT TO RECORD HIGH SCORES IN"),
+          std::string::npos);
       EXPECT_NE(ChildCapture("error").find("COULDN'T OPEN, READ FROM, OR WRITE TO THE"), std::string::npos);
       EXPECT_EQ(Problems(), (std::vector<std::string>{c.problem}));
       if (std::filesystem::exists("program")) {
@@ -686,7 +709,12 @@ TEST_F(HighScores, TheFileDeletedOrReplacedWhileTheGameRuns) {
     bool saved;
   } cases[] = {
       {"deleted", [] { std::filesystem::remove(kFile); }, true},
-      {"replaced", [&] { WriteFile("other", replacement); std::filesystem::rename("other", kFile); }, false},
+      {"replaced",
+       [&] {
+         WriteFile("other", replacement);
+         std::filesystem::rename("other", kFile);
+       },
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -717,7 +745,9 @@ TEST_F(HighScores, CountersStopAt32767AndTheQuestionComesOnce) {
     float average;
   };
   std::vector<Seen> seen;
-  const auto note = [&] { seen.push_back({talven::Run.GamesPlayed, talven::Run.GamesRestarted, talven::Run.AverageScore}); };
+  const auto note = [&] {
+    seen.push_back({talven::Run.GamesPlayed, talven::Run.GamesRestarted, talven::Run.AverageScore});
+  };
   const auto hand = [&] { TypePlacement(host, FindPlacement([](int s) { return s >= 0; })); };
   FirstHand(1);
   host.Type("k").Type("n").At([&] {
@@ -746,7 +776,8 @@ TEST_F(HighScores, CountersStopAt32767AndTheQuestionComesOnce) {
   EXPECT_EQ(seen[3].played, 32767) << "a restart at the limit takes nothing back";
   EXPECT_EQ(seen[3].restarted, 32767);
   EXPECT_EQ(seen[4].played, 1);
-  ExpectTexts(host.capture("statistics"), {{21, 14, "GAMES PLAYED  =  32767", kNormal}, {22, 14, "GAMES RESTARTED =  32767", kNormal}});
+  ExpectTexts(host.capture("statistics"),
+              {{21, 14, "GAMES PLAYED  =  32767", kNormal}, {22, 14, "GAMES RESTARTED =  32767", kNormal}});
   EXPECT_EQ(host.capture("second question?").Text().find("HIT Y OR N"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(kFile));
 }

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "screen/video.h"
 #include "play.h"
+#include "screen/video.h"
 #include "session.h"
 
 namespace session {
@@ -84,9 +84,7 @@ TEST_F(Session, AToneSoundsBeforeTheWindowThatFollowsIt) {
   ASSERT_GT(host.tones().size(), 0u);
   const pc::Tone question = host.tones().front();
   EXPECT_EQ(question.freq_hz, 5000u);
-  const auto shows_window = [](const hosts::Snapshot& f) {
-    return f.Text(8).find("HIT Y OR N") != std::string::npos;
-  };
+  const auto shows_window = [](const hosts::Snapshot& f) { return f.Text(8).find("HIT Y OR N") != std::string::npos; };
   const auto& frames = host.frames();
   const auto first = std::find_if(frames.begin(), frames.end(), shows_window);
   ASSERT_NE(first, frames.end());

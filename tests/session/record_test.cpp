@@ -27,8 +27,7 @@ std::vector<std::string> Lines(const std::string& path) {
   return lines;
 }
 
-std::string Expected(const std::array<int16_t, 53>& deck, const Placement& boxes, int total, bool replay,
-                     bool hidden) {
+std::string Expected(const std::array<int16_t, 53>& deck, const Placement& boxes, int total, bool replay, bool hidden) {
   std::string s = "{\"date\":\"03-05-2026\",\"cards\":[";
   for (int n = 1; n <= 25; ++n) s += (n > 1 ? "," : "") + std::to_string(deck[n]);
   s += "],\"boxes\":[";
@@ -95,7 +94,8 @@ TEST_F(Session, AFailingRecordIsKeptForTheEndAndNeverShown) {
   std::rewind(told);
   const size_t n = std::fread(buffer, 1, sizeof buffer - 1, told);
   std::fclose(told);
-  EXPECT_EQ(std::string(buffer, n), "talven: 2 finished hands not recorded in " + path + ": No such file or directory\n");
+  EXPECT_EQ(std::string(buffer, n),
+            "talven: 2 finished hands not recorded in " + path + ": No such file or directory\n");
 }
 
 talven::FinishedHand SomeHand(int16_t total) {

@@ -41,8 +41,8 @@ class RunEnds : public Session {
 };
 
 const RunEnd kEnds[] = {
-    {Ending::kSignal, SIGTERM}, {Ending::kSignal, SIGUSR1},   {Ending::kInputEnded, 0},
-    {Ending::kWindowClosed, 0}, {Ending::kDisplayLost, 0}, {Ending::kPageGone, 0},
+    {Ending::kSignal, SIGTERM}, {Ending::kSignal, SIGUSR1}, {Ending::kInputEnded, 0},
+    {Ending::kWindowClosed, 0}, {Ending::kDisplayLost, 0},  {Ending::kPageGone, 0},
 };
 
 TEST_F(RunEnds, AtTheInitialsTheLettersSoFarAreKeptAndTheClosingScreenShownWhereThereIsAScreen) {
@@ -88,8 +88,8 @@ TEST_F(RunEnds, ASessionOfTheEntryAloneKeepsNothingAtItsEnd) {
 TEST_F(RunEnds, AWholeProgramSessionEndsAsEveryHostEndsIt) {
   ToInitials();
   host.At([] { throw pc::PowerOff{SIGHUP}; });
-  const hosts::SessionResult result =
-      hosts::RunSession(host, hosts::Program{talven::Main, talven::EndRunNow, talven::ShowClosingScreen});
+  const hosts::SessionResult result = hosts::RunSession(
+      host, hosts::Program{talven::Main, talven::EndRunNow, talven::ShowClosingScreen});
   EXPECT_EQ(result.end, (RunEnd{Ending::kSignal, SIGHUP}));
   EXPECT_EQ(result.power_off_signal, SIGHUP);
   EXPECT_EQ(FirstInitials(), "ab |03-05-2026");

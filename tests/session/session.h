@@ -92,8 +92,7 @@ inline void ExpectTexts(const hosts::Snapshot& snap, const std::vector<Text>& te
         << "at row " << t.row << ", column " << t.column;
     std::vector<int> attrs, expected(cells, t.attr);
     for (int i = 0; i < cells; ++i) attrs.push_back(snap.Attr(t.row, t.column + i));
-    EXPECT_EQ(attrs, expected) << "attributes of \"" << t.text << "\" at row " << t.row << ", column "
-                               << t.column;
+    EXPECT_EQ(attrs, expected) << "attributes of \"" << t.text << "\" at row " << t.row << ", column " << t.column;
   }
 }
 

@@ -132,7 +132,8 @@ std::vector<Sound> FindSounds(std::span<const float> samples, int sample_rate) {
     }
     const auto tones = GroupByFrequency(crossings);
     if (tones.empty()) {
-      sounds.push_back({static_cast<double>(first) * ms_per_sample, static_cast<double>(end - first) * ms_per_sample, 0});
+      sounds.push_back(
+          {static_cast<double>(first) * ms_per_sample, static_cast<double>(end - first) * ms_per_sample, 0});
       continue;
     }
     std::vector<double> starts;
@@ -143,8 +144,8 @@ std::vector<Sound> FindSounds(std::span<const float> samples, int sample_rate) {
     }
     for (size_t t = 0; t < tones.size(); ++t) {
       const double stop = t + 1 < tones.size() ? starts[t + 1] : static_cast<double>(end);
-      sounds.push_back({starts[t] * ms_per_sample, (stop - starts[t]) * ms_per_sample,
-                        sample_rate / (2 * HalfPeriod(tones[t]))});
+      sounds.push_back(
+          {starts[t] * ms_per_sample, (stop - starts[t]) * ms_per_sample, sample_rate / (2 * HalfPeriod(tones[t]))});
     }
   }
   return sounds;

@@ -14,15 +14,15 @@ pid, extra = int(sys.argv[1]), int(sys.argv[2]) / 1e6
 # The save's calls by number: pwrite64, fsync, fdatasync, linkat, renameat,
 # renameat2 (and rename); openat counts when it makes a file without a name.
 CALLS = {
-    'x86_64': ({18, 74, 75, 265, 264, 316, 82}, 257),
-    'aarch64': ({68, 82, 83, 37, 38, 276}, 56),
+    "x86_64": ({18, 74, 75, 265, 264, 316, 82}, 257),
+    "aarch64": ({68, 82, 83, 37, 38, 276}, 56),
 }.get(platform.machine(), (set(), -1))
 O_TMPFILE = 0o20000000
 
 
 def in_a_save():
     try:
-        with open('/proc/%d/syscall' % pid) as f:
+        with open("/proc/%d/syscall" % pid) as f:
             fields = f.read().split()
     except OSError:
         return False
@@ -34,7 +34,7 @@ def in_a_save():
     return number == CALLS[1] and len(fields) > 3 and int(fields[3], 16) & O_TMPFILE != 0
 
 
-print('ready', flush=True)
+print("ready", flush=True)
 end = time.monotonic() + 3
 seen = False
 while time.monotonic() < end:
@@ -48,4 +48,4 @@ try:
     os.kill(pid, signal.SIGKILL)
 except ProcessLookupError:
     pass
-print('seen' if seen else 'unseen', flush=True)
+print("seen" if seen else "unseen", flush=True)

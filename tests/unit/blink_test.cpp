@@ -81,7 +81,7 @@ TEST(Blink, TheNextChangeOfWhatTheScreenShows) {
   const struct {
     const char* name;
     bool cursor_visible;
-    uint8_t attr;                 // of one cell
+    uint8_t attr;  // of one cell
     bool intensity_backgrounds;
     std::optional<uint64_t> next;  // on the monochrome adapter, from frame 3
   } cases[] = {

@@ -19,8 +19,8 @@ class BlockPrint : public ::testing::Test {
 
   // The expected banner, pixel by pixel from the font: cells of set pixels
   // hold ch in attr, all others keep the power-on blank.
-  static void ExpectBanner(const hosts::Snapshot& s, std::string_view text, int row, int column,
-                           uint8_t ch, uint8_t attr) {
+  static void ExpectBanner(const hosts::Snapshot& s, std::string_view text, int row, int column, uint8_t ch,
+                           uint8_t attr) {
     for (int r = 1; r <= 25; ++r) {
       for (int c = 1; c <= 80; ++c) {
         bool set = false;
@@ -163,8 +163,7 @@ TEST_F(BlockPrint, CellsOffThePageOrBufferAreDropped) {
   for (int r = 1; r <= 25; ++r) {
     for (int c = 1; c <= 80; ++c) {
       const int k = r - 20, bit = c - 75;
-      const bool set = k >= 0 && bit >= 0 && bit < 8 &&
-                       (pc::Glyph('A')[static_cast<size_t>(k)] & (0x80 >> bit)) != 0;
+      const bool set = k >= 0 && bit >= 0 && bit < 8 && (pc::Glyph('A')[static_cast<size_t>(k)] & (0x80 >> bit)) != 0;
       ASSERT_EQ(s.Attr(r, c), set ? 0x1F : 0x07) << r << "," << c;
     }
   }
@@ -174,9 +173,8 @@ TEST_F(BlockPrint, CellsOffThePageOrBufferAreDropped) {
   struct Place {
     int row, column;
   };
-  const Place places[] = {
-      {-3, -3},           {0, 0},          {24, 79}, {26, 1}, {1, 81}, {INT_MIN, INT_MIN},
-      {INT_MAX, INT_MAX}, {INT_MAX - 3, 1}};
+  const Place places[] = {{-3, -3},           {0, 0},          {24, 79}, {26, 1}, {1, 81}, {INT_MIN, INT_MIN},
+                          {INT_MAX, INT_MAX}, {INT_MAX - 3, 1}};
   const std::string text = "ABCDEFGHIJKLMNOP";
   for (const Place& p : places) {
     screen::BlockPrint(text, "", p.row, p.column, 0x1F);
@@ -184,12 +182,9 @@ TEST_F(BlockPrint, CellsOffThePageOrBufferAreDropped) {
     for (size_t size : {size_t{0}, size_t{3}, size_t{320}, size_t{4000}}) {
       constexpr size_t kGuard = 64;
       std::vector<uint8_t> memory(size + 2 * kGuard, 0xA5);
-      screen::BlockPrintBuffer(screen::Cells(memory.data() + kGuard, size), text, "", p.row,
-                               p.column, 0x1F);
-      EXPECT_TRUE(std::all_of(memory.begin(), memory.begin() + kGuard,
-                              [](uint8_t x) { return x == 0xA5; }));
-      EXPECT_TRUE(
-          std::all_of(memory.end() - kGuard, memory.end(), [](uint8_t x) { return x == 0xA5; }));
+      screen::BlockPrintBuffer(screen::Cells(memory.data() + kGuard, size), text, "", p.row, p.column, 0x1F);
+      EXPECT_TRUE(std::all_of(memory.begin(), memory.begin() + kGuard, [](uint8_t x) { return x == 0xA5; }));
+      EXPECT_TRUE(std::all_of(memory.end() - kGuard, memory.end(), [](uint8_t x) { return x == 0xA5; }));
     }
   }
 }

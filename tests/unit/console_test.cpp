@@ -48,8 +48,7 @@ TEST(ConsoleFormat, NumberText) {
   const struct {
     int16_t value;
     const char* text;
-  } cases[] = {{0, " 0"},  {10, " 10"},       {5, " 5"},
-               {-5, "-5"}, {32767, " 32767"}, {-32768, "-32768"}};
+  } cases[] = {{0, " 0"}, {10, " 10"}, {5, " 5"}, {-5, "-5"}, {32767, " 32767"}, {-32768, "-32768"}};
   for (const auto& c : cases) EXPECT_EQ(console::NumberText(c.value), c.text) << c.value;
 }
 
@@ -67,12 +66,23 @@ TEST(ConsoleFormat, Real3_2) {
     float value;
     const char* text;
   } cases[] = {
-      {0.0f, "  0.00"},       {47.5f, " 47.50"},     {3.125f, "  3.13"}, {33.333332f, " 33.33"},
-      {0.5f, "  0.50"},       {0.125f, "  0.13"},  // exact halves go up
-      {2.675f, "  2.67"},                          // the float lies just below the half
-      {12.345f, " 12.35"},    {999.99f, "999.99"},   {100.0f, "100.00"}, {1000.0f, "%1000.00"},
-      {999.996f, "%1000.00"}, {-5.0f, " -5.00"},     {-0.5f, " -0.50"},  {-3.125f, " -3.13"},
-      {-0.001f, "  0.00"},    {-100.0f, "%-100.00"},
+      {0.0f, "  0.00"},
+      {47.5f, " 47.50"},
+      {3.125f, "  3.13"},
+      {33.333332f, " 33.33"},
+      {0.5f, "  0.50"},
+      {0.125f, "  0.13"},  // exact halves go up
+      {2.675f, "  2.67"},  // the float lies just below the half
+      {12.345f, " 12.35"},
+      {999.99f, "999.99"},
+      {100.0f, "100.00"},
+      {1000.0f, "%1000.00"},
+      {999.996f, "%1000.00"},
+      {-5.0f, " -5.00"},
+      {-0.5f, " -0.50"},
+      {-3.125f, " -3.13"},
+      {-0.001f, "  0.00"},
+      {-100.0f, "%-100.00"},
       // Beyond what 64 bits hold: every digit as printf gives it.
       {1e20f, "%100000002004087734272.00"},
       {3.4028235e38f, "%340282346638528859811704183484516925440.00"},
@@ -426,8 +436,7 @@ struct MelodyCase {
 TEST(ConsoleMelody, ToneLogs) {
   const MelodyCase cases[] = {
       MelodyCase{"L20B", {{1976, 87500, true}, {0, 12500, false}}},
-      MelodyCase{"L20AB",
-                 {{1760, 87500, true}, {0, 12500, false}, {1976, 87500, false}, {0, 12500, false}}},
+      MelodyCase{"L20AB", {{1760, 87500, true}, {0, 12500, false}, {1976, 87500, false}, {0, 12500, false}}},
       MelodyCase{"l20 b", {{1976, 87500, true}, {0, 12500, false}}},
       MelodyCase{"A", {{1760, 437500, true}, {0, 62500, false}}},
       MelodyCase{"A8", {{1760, 218750, true}, {0, 31250, false}}},
@@ -443,9 +452,7 @@ TEST(ConsoleMelody, ToneLogs) {
                   {0, 62500, false}}},
       MelodyCase{"O6B", {{7902, 437500, true}, {0, 62500, false}}},
       MelodyCase{"O0C", {{65, 437500, true}, {0, 62500, false}}},
-      MelodyCase{
-          "<A>>A",
-          {{880, 437500, true}, {0, 62500, false}, {3520, 437500, false}, {0, 62500, false}}},
+      MelodyCase{"<A>>A", {{880, 437500, true}, {0, 62500, false}, {3520, 437500, false}, {0, 62500, false}}},
       MelodyCase{"O6>A", {{7040, 437500, true}, {0, 62500, false}}},  // no octave 7
       MelodyCase{"O0<C", {{65, 437500, true}, {0, 62500, false}}},
       MelodyCase{"N1N84N58",
@@ -499,9 +506,9 @@ TEST_F(ConsoleTest, TonesStartOnTheMachinesClock) {
   pc::AdvanceClockTo(lines_per_second);  // one second after power-on
   console::Tone(1000, 18.2f);            // one second long
   pc::AdvanceClockTo(lines_per_second * 3 / 2);
-  console::Tone(500, 0.0f);              // queued while the first still sounds
+  console::Tone(500, 0.0f);  // queued while the first still sounds
   pc::AdvanceClockTo(lines_per_second * 5);
-  console::Play("L20B");                 // long after: starts at once
+  console::Play("L20B");  // long after: starts at once
   ASSERT_EQ(host.tones().size(), 4u);
   EXPECT_EQ(host.tones()[0].start_us, 1'000'000u);
   EXPECT_EQ(host.tones()[1].start_us, 2'000'000u);

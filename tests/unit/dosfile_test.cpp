@@ -52,8 +52,7 @@ std::vector<uint8_t> ReadWholeFile(const std::string& name) {
 // Runs body in a forked child, as nobody when asked, and gives back the
 // numbers it reports; nothing when the child did not exit normally. A child
 // that waits is stopped by an alarm.
-std::optional<std::vector<int32_t>> InChild(bool asNobody,
-                                            const std::function<std::vector<int32_t>()>& body) {
+std::optional<std::vector<int32_t>> InChild(bool asNobody, const std::function<std::vector<int32_t>()>& body) {
   int channel[2];
   if (pipe(channel) != 0) return std::nullopt;
   const pid_t pid = fork();
@@ -71,8 +70,7 @@ std::optional<std::vector<int32_t>> InChild(bool asNobody,
   close(channel[1]);
   std::vector<int32_t> values;
   int32_t value = 0;
-  while (read(channel[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value))
-    values.push_back(value);
+  while (read(channel[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) values.push_back(value);
   close(channel[0]);
   int status = 0;
   if (pid < 0 || waitpid(pid, &status, 0) != pid) return std::nullopt;
@@ -612,7 +610,8 @@ TEST_F(DosFile, OnlyRegularFilesOpenForWriting) {
   const struct {
     const char* name;
     int16_t err;  // opened for writing, and created over
-  } cases[] = {{"link", 100}, {"dangling", 100}, {"pipe", 101}, {"folder", 101}, {"/dev/full", 101}, {"/dev/null", 101}};
+  } cases[] = {{"link", 100},   {"dangling", 100},  {"pipe", 101},
+               {"folder", 101}, {"/dev/full", 101}, {"/dev/null", 101}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     for (const int16_t access : {int16_t{1}, int16_t{2}}) {
@@ -972,43 +971,139 @@ TEST_F(DosFile, RewriteTakesTheWayTheFileAllowsAndIsWholeOrNothing) {
     Way way;
   } cases[] = {
       {"one name and the table alone", {}, {}, {}, false, RLIM_INFINITY, "TABLE", 0, Way::kRename},
-      {"bytes past the table", [&] { std::ofstream("TABLE", std::ios::app | std::ios::binary).write(reinterpret_cast<const char*>(tail.data()), 30); },
-       {}, {}, false, RLIM_INFINITY, "TABLE", 0, Way::kInPlace},
-      {"a hole of 1 GiB past the table", [] { ASSERT_EQ(truncate("TABLE", (1 << 30) + 150), 0); }, {}, {}, false,
-       RLIM_INFINITY, "TABLE", 0, Way::kInPlace},
-      {"a second name", [] { ASSERT_EQ(link("TABLE", "BACKUP"), 0); }, {}, {}, false, RLIM_INFINITY, "TABLE", 0,
+      {"bytes past the table",
+       [&] {
+         std::ofstream("TABLE", std::ios::app | std::ios::binary).write(reinterpret_cast<const char*>(tail.data()), 30);
+       },
+       {},
+       {},
+       false,
+       RLIM_INFINITY,
+       "TABLE",
+       0,
        Way::kInPlace},
-      {"a folder the player may not write", [] { ASSERT_EQ(chown("TABLE", kNobody, kNoGroup), 0); ASSERT_EQ(chmod(".", 0755), 0); },
-       {}, {}, true, RLIM_INFINITY, "TABLE", 0, Way::kInPlace},
-      {"a file mounted on the name", {}, [] { return mount("../STORE", "TABLE", nullptr, MS_BIND, nullptr) == 0; }, {},
-       false, RLIM_INFINITY, "../STORE", 0, Way::kInPlace},
-      {"a full disk", {}, [] {
+      {"a hole of 1 GiB past the table",
+       [] { ASSERT_EQ(truncate("TABLE", (1 << 30) + 150), 0); },
+       {},
+       {},
+       false,
+       RLIM_INFINITY,
+       "TABLE",
+       0,
+       Way::kInPlace},
+      {"a second name",
+       [] { ASSERT_EQ(link("TABLE", "BACKUP"), 0); },
+       {},
+       {},
+       false,
+       RLIM_INFINITY,
+       "TABLE",
+       0,
+       Way::kInPlace},
+      {"a folder the player may not write",
+       [] {
+         ASSERT_EQ(chown("TABLE", kNobody, kNoGroup), 0);
+         ASSERT_EQ(chmod(".", 0755), 0);
+       },
+       {},
+       {},
+       true,
+       RLIM_INFINITY,
+       "TABLE",
+       0,
+       Way::kInPlace},
+      {"a file mounted on the name",
+       {},
+       [] { return mount("../STORE", "TABLE", nullptr, MS_BIND, nullptr) == 0; },
+       {},
+       false,
+       RLIM_INFINITY,
+       "../STORE",
+       0,
+       Way::kInPlace},
+      {"a full disk",
+       {},
+       [] {
          if (mount("tmpfs", ".", "tmpfs", 0, "size=32k") != 0 || chdir("../case") != 0) return false;
          WriteFile("TABLE", Pattern(150));
          chmod("TABLE", 0640);
          FillTheDisk();
          return true;
-       }, {}, false, RLIM_INFINITY, "TABLE", 0, Way::kInPlace},
+       },
+       {},
+       false,
+       RLIM_INFINITY,
+       "TABLE",
+       0,
+       Way::kInPlace},
       {"the name deleted", {}, {}, [] { fs::remove("TABLE"); }, false, RLIM_INFINITY, "TABLE", 0, Way::kNameAgain},
-      {"the name deleted, on a full disk", {}, [] {
+      {"the name deleted, on a full disk",
+       {},
+       [] {
          if (mount("tmpfs", ".", "tmpfs", 0, "size=32k") != 0 || chdir("../case") != 0) return false;
          WriteFile("TABLE", Pattern(150));
          FillTheDisk();
          return true;
-       }, [] { fs::remove("TABLE"); }, false, RLIM_INFINITY, "TABLE", 39, Way::kNone},
+       },
+       [] { fs::remove("TABLE"); },
+       false,
+       RLIM_INFINITY,
+       "TABLE",
+       39,
+       Way::kNone},
       {"the name deleted, in a folder the player may not write",
-       [] { ASSERT_EQ(chown("TABLE", kNobody, kNoGroup), 0); ASSERT_EQ(chmod(".", 0755), 0); }, {},
-       [] { ASSERT_EQ(seteuid(0), 0); fs::remove("TABLE"); ASSERT_EQ(seteuid(kNobody), 0); }, true, RLIM_INFINITY,
-       "TABLE", 104, Way::kNone},
-      {"another file under the name", {}, {}, [] { WriteFile("OTHER", Pattern(7)); fs::rename("OTHER", "TABLE"); },
-       false, RLIM_INFINITY, "TABLE", 103, Way::kNone},
-      {"a symbolic link under the name", {}, {}, [] { fs::remove("TABLE"); ASSERT_EQ(symlink("ELSEWHERE", "TABLE"), 0); },
-       false, RLIM_INFINITY, "TABLE", 103, Way::kNone},
+       [] {
+         ASSERT_EQ(chown("TABLE", kNobody, kNoGroup), 0);
+         ASSERT_EQ(chmod(".", 0755), 0);
+       },
+       {},
+       [] {
+         ASSERT_EQ(seteuid(0), 0);
+         fs::remove("TABLE");
+         ASSERT_EQ(seteuid(kNobody), 0);
+       },
+       true,
+       RLIM_INFINITY,
+       "TABLE",
+       104,
+       Way::kNone},
+      {"another file under the name",
+       {},
+       {},
+       [] {
+         WriteFile("OTHER", Pattern(7));
+         fs::rename("OTHER", "TABLE");
+       },
+       false,
+       RLIM_INFINITY,
+       "TABLE",
+       103,
+       Way::kNone},
+      {"a symbolic link under the name",
+       {},
+       {},
+       [] {
+         fs::remove("TABLE");
+         ASSERT_EQ(symlink("ELSEWHERE", "TABLE"), 0);
+       },
+       false,
+       RLIM_INFINITY,
+       "TABLE",
+       103,
+       Way::kNone},
       {"a file-size limit of 100 bytes", {}, {}, {}, false, 100, "TABLE", 105, Way::kNone},
       {"a file-size limit of 149 bytes", {}, {}, {}, false, 149, "TABLE", 105, Way::kNone},
       {"a file-size limit of 149 bytes, bytes past the table",
-       [&] { std::ofstream("TABLE", std::ios::app | std::ios::binary).write(reinterpret_cast<const char*>(tail.data()), 30); },
-       {}, {}, false, 149, "TABLE", 105, Way::kNone},
+       [&] {
+         std::ofstream("TABLE", std::ios::app | std::ios::binary).write(reinterpret_cast<const char*>(tail.data()), 30);
+       },
+       {},
+       {},
+       false,
+       149,
+       "TABLE",
+       105,
+       Way::kNone},
       {"a file-size limit of 150 bytes", {}, {}, {}, false, 150, "TABLE", 0, Way::kRename},
   };
   ASSERT_EQ(chmod(".", 0777), 0);
@@ -1131,7 +1226,7 @@ TEST_F(DosFile, RewriteOfWhatCannotBeRewritten) {
 TEST_F(DosFile, AWriteInPlaceThatFailsPutsTheOldBytesBack) {
   const struct {
     const char* what;
-    bool hard_link;       // a 100-byte file with a second name; else 150 bytes and a tail of 30
+    bool hard_link;            // a 100-byte file with a second name; else 150 bytes and a tail of 30
     std::vector<int> writes;   // per write: -1 as asked, n >= 0 only n bytes, -ENOSPC or -EIO failing
     std::vector<int> commits;  // per commit: 0, or the errno it fails with
     int16_t err;
@@ -1139,17 +1234,42 @@ TEST_F(DosFile, AWriteInPlaceThatFailsPutsTheOldBytesBack) {
     std::vector<std::string> calls;
   } cases[] = {
       {"whole", false, {-1}, {0}, 0, true, {"write 150 at 0 in place", "commit in place"}},
-      {"100 of 150 bytes", false, {100, -1}, {0}, 39, false,
+      {"100 of 150 bytes",
+       false,
+       {100, -1},
+       {0},
+       39,
+       false,
        {"write 150 at 0 in place", "write 100 at 0 in place", "commit in place"}},
-      {"1 of 150 bytes", false, {1, -1}, {0}, 39, false,
+      {"1 of 150 bytes",
+       false,
+       {1, -1},
+       {0},
+       39,
+       false,
        {"write 150 at 0 in place", "write 1 at 0 in place", "commit in place"}},
-      {"149 of 150 bytes", false, {149, -1}, {0}, 39, false,
+      {"149 of 150 bytes",
+       false,
+       {149, -1},
+       {0},
+       39,
+       false,
        {"write 150 at 0 in place", "write 149 at 0 in place", "commit in place"}},
       {"no room", false, {-ENOSPC}, {}, 39, false, {"write 150 at 0 in place"}},
       {"a failing device", false, {-EIO}, {}, 31, false, {"write 150 at 0 in place"}},
-      {"the commit fails", false, {-1, -1}, {EIO, 0}, 31, false,
+      {"the commit fails",
+       false,
+       {-1, -1},
+       {EIO, 0},
+       31,
+       false,
        {"write 150 at 0 in place", "commit in place", "write 150 at 0 in place", "commit in place"}},
-      {"120 bytes over a file of 100", true, {120, -1}, {0}, 39, false,
+      {"120 bytes over a file of 100",
+       true,
+       {120, -1},
+       {0},
+       39,
+       false,
        {"write 150 at 0 in place", "write 100 at 0 in place", "commit in place"}},
   };
   for (const auto& c : cases) {
@@ -1210,11 +1330,23 @@ TEST_F(DosFile, ARenameWayThatCannotBeDoneGoesInPlaceOrNowhere) {
     std::vector<std::string> calls;
   } cases[] = {
       {"whole", {}, {}, 0, true, {"write 150 at 0 to a new file", "commit of a new file"}},
-      {"no room for the new file", {-ENOSPC}, {}, 0, true,
+      {"no room for the new file",
+       {-ENOSPC},
+       {},
+       0,
+       true,
        {"write 150 at 0 to a new file", "write 150 at 0 in place", "commit in place"}},
-      {"a quota", {-EDQUOT}, {}, 0, true,
+      {"a quota",
+       {-EDQUOT},
+       {},
+       0,
+       true,
        {"write 150 at 0 to a new file", "write 150 at 0 in place", "commit in place"}},
-      {"the new file short", {100}, {}, 0, true,
+      {"the new file short",
+       {100},
+       {},
+       0,
+       true,
        {"write 150 at 0 to a new file", "write 150 at 0 in place", "commit in place"}},
       {"a failing device", {-EIO}, {}, 31, false, {"write 150 at 0 to a new file"}},
       {"the new file's commit fails", {}, {EIO}, 31, false, {"write 150 at 0 to a new file", "commit of a new file"}},
@@ -1267,16 +1399,16 @@ TEST_F(DosFile, LeftoversOfStoppedSavesGoWhenTheFolderIsNextHeld) {
   ASSERT_EQ(mkdir("sub", 0777), 0);
   WriteFile("TABLE", Pattern(150));
   WriteFile("sub/TABLE", Pattern(150));
-  WriteFile("0123ABCD.TMP", Pattern(150));        // a leftover
-  WriteFile("00000000.TMP", {});                  // an empty one
-  WriteFile("sub/0123ABCD.TMP", Pattern(150));    // in another folder
-  WriteFile("89ABCDEF.TMP", Pattern(150));        // held by a living copy
-  WriteFile("0000000A.TMP", Pattern(513));        // more than a save writes
-  WriteFile("1111AAAA.TMP", Pattern(150));        // another user's
+  WriteFile("0123ABCD.TMP", Pattern(150));      // a leftover
+  WriteFile("00000000.TMP", {});                // an empty one
+  WriteFile("sub/0123ABCD.TMP", Pattern(150));  // in another folder
+  WriteFile("89ABCDEF.TMP", Pattern(150));      // held by a living copy
+  WriteFile("0000000A.TMP", Pattern(513));      // more than a save writes
+  WriteFile("1111AAAA.TMP", Pattern(150));      // another user's
   ASSERT_EQ(chown("1111AAAA.TMP", kNobody, kNoGroup), 0);
-  WriteFile("2222BBBB.TMP", Pattern(150));        // with a second name
+  WriteFile("2222BBBB.TMP", Pattern(150));  // with a second name
   ASSERT_EQ(link("2222BBBB.TMP", "SECOND"), 0);
-  WriteFile("3333cccc.TMP", Pattern(150));        // not a name of ours
+  WriteFile("3333cccc.TMP", Pattern(150));  // not a name of ours
   WriteFile("4444DDDD.tmp", Pattern(150));
   WriteFile("4444DDDD.TMP.bak", Pattern(150));
   WriteFile("444DDDD.TMP", Pattern(150));
@@ -1356,7 +1488,8 @@ TEST_F(DosFile, TheStandardErrorDeviceKeepsLines) {
   hosts::PosixDisk disk;
   uint16_t moved = 0;
   for (const std::string_view text : {"one\r\n", "two", " halves\r\n", "one\r\n", "\r\n", "three\n"})
-    ASSERT_EQ(disk.Write(2, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint16_t>(text.size()), moved), 0);
+    ASSERT_EQ(disk.Write(2, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint16_t>(text.size()), moved),
+              0);
   EXPECT_EQ(moved, 6);
   EXPECT_EQ(disk.Problems(), (std::vector<std::string>{"one", "two halves", "three"}));
   uint8_t byte = 0;

@@ -54,7 +54,8 @@ const char kRecordedHand[] =
     "\"total\":50,\"replay\":false,\"hidden\":true}";
 
 std::string Replace(std::string s, const std::string& from, const std::string& to) {
-  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
   return s;
 }
 
@@ -222,8 +223,9 @@ TEST_F(RateFile, FilesWithoutAHandAreRefused) {
     std::string text;
     std::string reason;  // after "FILE:1: line skipped: "; empty: no line
   } cases[] = {
-      {"not JSON", "{\"date\":", "not JSON (column 9: syntax error while parsing value - unexpected end of input; "
-                                 "expected '[', '{', or a literal)"},
+      {"not JSON", "{\"date\":",
+       "not JSON (column 9: syntax error while parsing value - unexpected end of input; "
+       "expected '[', '{', or a literal)"},
       {"an array", "[1,2]", "not a JSON object"},
       {"24 cards", with("306,310", "306"), "\"cards\" has 24 entries, not 25"},
       {"a card twice", with("307,", "305,"), "card 2 (5H) was dealt twice"},
@@ -240,10 +242,9 @@ TEST_F(RateFile, FilesWithoutAHandAreRefused) {
     const std::string path = Write("bad.jsonl", c.text + "\n");
     std::string out, err;
     EXPECT_EQ(Cli({"rate", path}, out, err), 1) << c.name;
-    const std::string want = c.reason.empty()
-                                 ? "talven-expert: " + path + ": no hands in the file\n"
-                                 : "talven-expert: " + path + ":1: line skipped: " + c.reason + "\ntalven-expert: " +
-                                       path + ": no hand could be rated\n";
+    const std::string want = c.reason.empty() ? "talven-expert: " + path + ": no hands in the file\n"
+                                              : "talven-expert: " + path + ":1: line skipped: " + c.reason +
+                                                    "\ntalven-expert: " + path + ": no hand could be rated\n";
     EXPECT_EQ(err, want) << c.name;
     EXPECT_EQ(out, "") << c.name;
   }
@@ -274,7 +275,8 @@ TEST_F(RateFile, BadCommandLinesAreUsageErrors) {
       {{"play", "--deals", "10", "--json=yes"}, "--json takes no value"},
       {{"play", "--deals", "10", "--search", "deep"}, "--search must be adaptive or full, not \"deep\""},
       {{"play", "--deals", "10", "--search=full", "--think-ms=5"}, "--think-ms needs the adaptive search"},
-      {{"play", "--deals", "10", "--seed=\x1b[2J"}, "--seed must be a whole number from 0 to 18446744073709551615, not \"^[[2J\""},
+      {{"play", "--deals", "10", "--seed=\x1b[2J"},
+       "--seed must be a whole number from 0 to 18446744073709551615, not \"^[[2J\""},
       {{"rate"}, "rate needs one FILE"},
       {{"rate", "a", "--threads"}, "--threads needs a value"},
       {{"learn", "--games=10"}, "--games must be a whole number from 1000 to 100000000, not \"10\""},
@@ -332,7 +334,9 @@ TEST_F(RateFile, PlayWithoutASeedPicksOneAndSaysWhich) {
   EXPECT_EQ(picked.rfind("talven-expert play: 2 deals, seed 4242 (picked; --seed 4242 plays the same deals), ", 0), 0u)
       << picked;
   ASSERT_EQ(Cli({"play", "--deals", "2", "--strength", "3", "--seed", "4242"}, given, err), 0) << err;
-  const auto table = [](const std::string& s) { return s.substr(s.find("player"), s.find("expert minus") - s.find("player")); };
+  const auto table = [](const std::string& s) {
+    return s.substr(s.find("player"), s.find("expert minus") - s.find("player"));
+  };
   EXPECT_EQ(table(picked), table(given));
   ASSERT_EQ(Cli({"play", "--deals", "2", "--strength", "3", "--json"}, picked, err), 0) << err;
   const json doc = json::parse(picked);

@@ -17,7 +17,9 @@ namespace {
 
 using expert::Grid;
 
-constexpr int Card(int rank, int suit) { return suit * 13 + rank - 1; }  // rank 1 ace .. 13 king; suit 0 clubs .. 3 spades
+constexpr int Card(int rank, int suit) {
+  return suit * 13 + rank - 1;
+}  // rank 1 ace .. 13 king; suit 0 clubs .. 3 spades
 constexpr int kHearts = 2;
 
 // The first `filled` cards of deal `number` in random boxes.
@@ -72,7 +74,7 @@ TEST(Symmetry, BoxesEqualOnTheEmptyGridAndAfterACard) {
   EXPECT_EQ(corner[0], -1);
   EXPECT_EQ(corner[24], 24);  // the far corner has no equal
   EXPECT_EQ(corner[18], 6);
-  EXPECT_EQ(corner[5], 1);    // the column of box 1 is like its row
+  EXPECT_EQ(corner[5], 1);  // the column of box 1 is like its row
   EXPECT_EQ(corner[20], 4);
 }
 
@@ -126,14 +128,15 @@ TEST(Search, AdaptiveChoosesTheClearlyBestBoxWithFewerRollouts) {
   for (int i = 0; i < 4; ++i) g[boxes[i]] = static_cast<int8_t>(Card(hearts[i], kHearts));
   g[12] = static_cast<int8_t>(Card(1, 0));
   g[18] = static_cast<int8_t>(Card(13, 3));
-  const expert::BoxValues full =
-      expert::EvaluateBoxes(g, Card(6, kHearts), {.simulations = 400, .seed = 3, .search = expert::Search::kFull});
+  const expert::BoxValues full = expert::EvaluateBoxes(
+      g, Card(6, kHearts), {.simulations = 400, .seed = 3, .search = expert::Search::kFull});
   const expert::BoxValues adaptive = expert::EvaluateBoxes(g, Card(6, kHearts), {.simulations = 400, .seed = 3});
   EXPECT_EQ(full.best, 1);
   EXPECT_EQ(adaptive.best, 1);
   EXPECT_LT(adaptive.played, full.played / 4) << "the other boxes were dropped early";
   // The player's box, kept in the race, is judged on as many draws as the best.
-  const expert::BoxValues kept = expert::EvaluateBoxes(g, Card(6, kHearts), {.simulations = 400, .seed = 3, .keep = 1u << 20});
+  const expert::BoxValues kept = expert::EvaluateBoxes(g, Card(6, kHearts),
+                                                       {.simulations = 400, .seed = 3, .keep = 1u << 20});
   EXPECT_EQ(kept.best, 1);
   EXPECT_EQ(kept.rollouts[20], kept.rollouts[1]);
 }
@@ -146,8 +149,8 @@ TEST(Search, AdaptiveEqualsFullWhereTheBestBoxIsClear) {
   for (uint64_t number = 0; number < 40; ++number) {
     int card = 0;
     const Grid g = PartlyFilled(number, static_cast<int>(number % 20) + 1, card);
-    const expert::BoxValues full =
-        expert::EvaluateBoxes(g, card, {.simulations = 300, .seed = number, .search = expert::Search::kFull});
+    const expert::BoxValues full = expert::EvaluateBoxes(
+        g, card, {.simulations = 300, .seed = number, .search = expert::Search::kFull});
     double second = -1.0;
     for (int box = 0; box < 25; ++box)
       if (full.open[box] && full.same[box] != full.same[full.best]) second = std::max(second, full.expected[box]);

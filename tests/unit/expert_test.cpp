@@ -103,7 +103,8 @@ TEST(Deals, TwentyFiveDifferentCardsFixedBySeedAndNumber) {
 TEST(Board, ScoreOfAFullGridIsTheGamesScore) {
   for (uint64_t number = 0; number < 20; ++number) {
     const expert::Deal deal = expert::DealCards(3, number);
-    const Grid g = expert::PlayDeal(deal, [](const expert::Board& b, int, int) { return expert::FirstEmptyBox(b.grid); });
+    const Grid g = expert::PlayDeal(deal,
+                                    [](const expert::Board& b, int, int) { return expert::FirstEmptyBox(b.grid); });
     int game = 0;
     for (const scoring::LineOfBoxes& line : scoring::kLines) {
       scoring::Hand h{};

@@ -24,11 +24,15 @@ TEST(Text, ControlCharactersAreMadeVisible) {
       {"03\x1b[2J", "03^[[2J", "03^[[2J"},
       {"a\tb\rc\nd\x7f", "a^Ib^Mc^Jd^?", "a^Ib^Mc^Jd^?"},
       {std::string("\0z", 2), "^@z", "^@z"},
-      {"caf\xc3\xa9", "caf\xc3\xa9", "caf\\xC3\\xA9"},           // é: UTF-8 where the terminal takes it
-      {"\xc2\x9b" "31m", "\\xC2\\x9B31m", "\\xC2\\x9B31m"},        // CSI, a C1 control
-      {"\xe2\x80\xae" "txt", "\\xE2\\x80\\xAEtxt", "\\xE2\\x80\\xAEtxt"},  // a right-to-left override
-      {"\xff\xc3", "\\xFF\\xC3", "\\xFF\\xC3"},                   // not UTF-8
-      {"\xc0\xaf", "\\xC0\\xAF", "\\xC0\\xAF"},                   // an overlong slash
+      {"caf\xc3\xa9", "caf\xc3\xa9", "caf\\xC3\\xA9"},  // é: UTF-8 where the terminal takes it
+      {"\xc2\x9b"
+       "31m",
+       "\\xC2\\x9B31m", "\\xC2\\x9B31m"},  // CSI, a C1 control
+      {"\xe2\x80\xae"
+       "txt",
+       "\\xE2\\x80\\xAEtxt", "\\xE2\\x80\\xAEtxt"},  // a right-to-left override
+      {"\xff\xc3", "\\xFF\\xC3", "\\xFF\\xC3"},      // not UTF-8
+      {"\xc0\xaf", "\\xC0\\xAF", "\\xC0\\xAF"},      // an overlong slash
   };
   for (const auto& c : cases) {
     EXPECT_EQ(expert_tool::Visible(c.in, Style{true}), c.utf8) << c.utf8;
@@ -107,16 +111,25 @@ TEST(Explain, WhatAPlacementDidToItsLines) {
        {1, Card(13, C)},
        expert_tool::Tense::kPast,
        {"broke row 1's straight flush draw, leaving a bust (0 points)"}},
-      {{{0, Card(5, H)}, {1, Card(7, H)}}, {2, Card(8, H)}, expert_tool::Tense::kPast,
+      {{{0, Card(5, H)}, {1, Card(7, H)}},
+       {2, Card(8, H)},
+       expert_tool::Tense::kPast,
        {"kept row 1's straight flush draw"}},
-      {{{0, Card(5, H)}, {1, Card(7, H)}}, {2, Card(8, C)}, expert_tool::Tense::kWouldHave,
+      {{{0, Card(5, H)}, {1, Card(7, H)}},
+       {2, Card(8, C)},
+       expert_tool::Tense::kWouldHave,
        {"broken row 1's flush draw", "kept row 1's straight draw"}},
       {{{0, Card(5, H)}}, {1, Card(9, H)}, expert_tool::Tense::kPast, {"started a straight flush draw in row 1"}},
-      {{{0, Card(6, C)}, {1, Card(6, D)}, {2, Card(2, S)}}, {3, Card(6, H)}, expert_tool::Tense::kPast,
+      {{{0, Card(6, C)}, {1, Card(6, D)}, {2, Card(2, S)}},
+       {3, Card(6, H)},
+       expert_tool::Tense::kPast,
        {"made three sixes in row 1"}},
       {{{0, Card(6, C)}, {1, Card(6, D)}}, {2, Card(12, S)}, expert_tool::Tense::kPast, {}},
       // A pair ends the draws without a word more.
-      {{{0, Card(5, H)}, {1, Card(7, H)}}, {2, Card(5, C)}, expert_tool::Tense::kPast, {"made a pair of fives in row 1"}},
+      {{{0, Card(5, H)}, {1, Card(7, H)}},
+       {2, Card(5, C)},
+       expert_tool::Tense::kPast,
+       {"made a pair of fives in row 1"}},
       // A full row of nothing; column 5 gets its first card.
       {{{10, Card(4, S)}, {11, Card(12, D)}, {12, Card(13, D)}, {13, Card(1, C)}},
        {14, Card(6, H)},

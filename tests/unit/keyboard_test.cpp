@@ -131,8 +131,7 @@ TEST(PollKey, EmptyQueueReturnsAtOnce) {
   hosts::HeadlessHost host;
   host.Type("q");  // in the script, not yet in the key queue
   int character = -1, scan = -1, left = 99, right = 99;
-  const hosts::SessionResult r =
-      hosts::RunSession(host, [&] { screen::PollKey(0, character, scan, left, right); });
+  const hosts::SessionResult r = hosts::RunSession(host, [&] { screen::PollKey(0, character, scan, left, right); });
   EXPECT_TRUE(r.ended_by_program);
   EXPECT_EQ(character, 0);
   EXPECT_EQ(scan, 0);
@@ -177,35 +176,17 @@ TEST(WaitForKeyIn, Table) {
       {"capital Y", "YN", {KeyForCharacter('Y')}, " ", "Y", 0, true},
       {"others ignored until y",
        "YN",
-       {KeyFor(NamedKey::kEnter), KeyFor(NamedKey::kEscape), KeyFor(NamedKey::kF1),
-        KeyForCharacter('x'), KeyFor(NamedKey::kUp), y, n},
+       {KeyFor(NamedKey::kEnter), KeyFor(NamedKey::kEscape), KeyFor(NamedKey::kF1), KeyForCharacter('x'),
+        KeyFor(NamedKey::kUp), y, n},
        " ",
        "Y",
        1,
        true},
-      {"nothing allowed typed",
-       "YN",
-       {KeyForCharacter('x'), KeyFor(NamedKey::kEnter)},
-       " ",
-       " ",
-       0,
-       false},
+      {"nothing allowed typed", "YN", {KeyForCharacter('x'), KeyFor(NamedKey::kEnter)}, " ", " ", 0, false},
       {"small letters in the set never match", "yn", {y, n}, " ", " ", 0, false},
-      {"empty set takes any key with a code",
-       "",
-       {KeyFor(NamedKey::kF1), KeyForCharacter('q')},
-       " ",
-       "Q",
-       0,
-       true},
+      {"empty set takes any key with a code", "", {KeyFor(NamedKey::kF1), KeyForCharacter('q')}, " ", "Q", 0, true},
       {"empty set: digits unchanged", "", {KeyForCharacter('5')}, " ", "5", 0, true},
-      {"empty set: cursor key has no code",
-       "",
-       {KeyFor(NamedKey::kLeft), KeyForCharacter(']')},
-       " ",
-       "]",
-       0,
-       true},
+      {"empty set: cursor key has no code", "", {KeyFor(NamedKey::kLeft), KeyForCharacter(']')}, " ", "]", 0, true},
       {"character 224", "", {{pc::kEnhancedMarker, 0}}, " ", "\xE0", 0, true},
       {"result keeps its length", "YN", {n}, "abc", "Nbc", 0, true},
       {"empty result gets one character", "YN", {n}, "", "N", 0, true},
@@ -214,8 +195,7 @@ TEST(WaitForKeyIn, Table) {
     hosts::HeadlessHost host;
     for (const pc::Key& k : c.keys) host.Press(k);
     std::string result = c.result_before;
-    const hosts::SessionResult r =
-        hosts::RunSession(host, [&] { screen::WaitForKeyIn(c.allowed, result); });
+    const hosts::SessionResult r = hosts::RunSession(host, [&] { screen::WaitForKeyIn(c.allowed, result); });
     EXPECT_EQ(r.ended_by_program, c.returned) << c.name;
     EXPECT_EQ(result, c.result) << c.name;
     EXPECT_EQ(host.PendingKeys(), c.keys_left) << c.name;

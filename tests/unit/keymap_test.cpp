@@ -48,10 +48,11 @@ struct CursorPair {
   NamedKey grey;
 };
 constexpr CursorPair kCursorPairs[] = {
-    {NamedKey::kPad7, NamedKey::kHome},   {NamedKey::kPad8, NamedKey::kUp},     {NamedKey::kPad9, NamedKey::kPageUp},
-    {NamedKey::kPad4, NamedKey::kLeft},   {NamedKey::kPad6, NamedKey::kRight},  {NamedKey::kPad1, NamedKey::kEnd},
-    {NamedKey::kPad2, NamedKey::kDown},   {NamedKey::kPad3, NamedKey::kPageDown}, {NamedKey::kPad0, NamedKey::kInsert},
-    {NamedKey::kPadPoint, NamedKey::kDelete},
+    {NamedKey::kPad7, NamedKey::kHome},   {NamedKey::kPad8, NamedKey::kUp},
+    {NamedKey::kPad9, NamedKey::kPageUp}, {NamedKey::kPad4, NamedKey::kLeft},
+    {NamedKey::kPad6, NamedKey::kRight},  {NamedKey::kPad1, NamedKey::kEnd},
+    {NamedKey::kPad2, NamedKey::kDown},   {NamedKey::kPad3, NamedKey::kPageDown},
+    {NamedKey::kPad0, NamedKey::kInsert}, {NamedKey::kPadPoint, NamedKey::kDelete},
 };
 
 TEST(KeyMap, KeypadDigitNTypesTheDigitN) {
@@ -63,8 +64,11 @@ TEST(KeyMap, KeypadDigitNTypesTheDigitN) {
   const struct {
     NamedKey key;
     char typed;
-  } operators[] = {{NamedKey::kPadPoint, '.'}, {NamedKey::kPadPlus, '+'}, {NamedKey::kPadMinus, '-'},
-                   {NamedKey::kPadTimes, '*'}, {NamedKey::kPadDivide, '/'}};
+  } operators[] = {{NamedKey::kPadPoint, '.'},
+                   {NamedKey::kPadPlus, '+'},
+                   {NamedKey::kPadMinus, '-'},
+                   {NamedKey::kPadTimes, '*'},
+                   {NamedKey::kPadDivide, '/'}};
   for (const auto& o : operators) {
     EXPECT_EQ(Char(WordOf(o.key, kNormal)), o.typed) << Name(o.key);
     EXPECT_EQ(Name(o.key), std::string("Pad ") + o.typed);
@@ -73,10 +77,9 @@ TEST(KeyMap, KeypadDigitNTypesTheDigitN) {
 
 // The keypad's scan codes run row by row from 47h: 7 8 9 -, 4 5 6 +, 1 2 3, 0 .
 TEST(KeyMap, KeypadScanCodesRunRowByRow) {
-  const NamedKey rows[] = {NamedKey::kPad7, NamedKey::kPad8,     NamedKey::kPad9, NamedKey::kPadMinus,
-                           NamedKey::kPad4, NamedKey::kPad5,     NamedKey::kPad6, NamedKey::kPadPlus,
-                           NamedKey::kPad1, NamedKey::kPad2,     NamedKey::kPad3, NamedKey::kPad0,
-                           NamedKey::kPadPoint};
+  const NamedKey rows[] = {NamedKey::kPad7, NamedKey::kPad8, NamedKey::kPad9,    NamedKey::kPadMinus, NamedKey::kPad4,
+                           NamedKey::kPad5, NamedKey::kPad6, NamedKey::kPadPlus, NamedKey::kPad1,     NamedKey::kPad2,
+                           NamedKey::kPad3, NamedKey::kPad0, NamedKey::kPadPoint};
   for (int i = 0; i < static_cast<int>(std::size(rows)); ++i)
     EXPECT_EQ(Scan(WordOf(rows[i], kNormal)), 0x47 + i) << Name(rows[i]);
 }
@@ -159,14 +162,10 @@ TEST(KeyMap, KeysWithACharacterInEveryColumn) {
     NamedKey key;
     int normal, shift, ctrl, alt;  // the characters, with the key's scan code; kNone: an extended code
   } keys[] = {
-      {NamedKey::kEnter, '\r', '\r', '\n', 0},
-      {NamedKey::kEscape, 0x1B, 0x1B, 0x1B, 0},
-      {NamedKey::kBackspace, '\b', '\b', 0x7F, 0},
-      {NamedKey::kSpace, ' ', ' ', ' ', ' '},
-      {NamedKey::kPadPlus, '+', '+', kNone, 0},
-      {NamedKey::kPadMinus, '-', '-', kNone, 0},
-      {NamedKey::kPadTimes, '*', '*', kNone, 0},
-      {NamedKey::kPadEnter, '\r', '\r', '\n', kNone},
+      {NamedKey::kEnter, '\r', '\r', '\n', 0},        {NamedKey::kEscape, 0x1B, 0x1B, 0x1B, 0},
+      {NamedKey::kBackspace, '\b', '\b', 0x7F, 0},    {NamedKey::kSpace, ' ', ' ', ' ', ' '},
+      {NamedKey::kPadPlus, '+', '+', kNone, 0},       {NamedKey::kPadMinus, '-', '-', kNone, 0},
+      {NamedKey::kPadTimes, '*', '*', kNone, 0},      {NamedKey::kPadEnter, '\r', '\r', '\n', kNone},
       {NamedKey::kPadDivide, '/', '/', kNone, kNone},
   };
   for (const auto& k : keys) {
@@ -174,7 +173,8 @@ TEST(KeyMap, KeysWithACharacterInEveryColumn) {
     const int want[] = {k.normal, k.shift, k.ctrl, k.alt};
     for (Column c : kColumns) {
       if (want[c] == kNone) continue;  // an extended code: below
-      EXPECT_EQ(WordOf(k.key, c), Of(Scan(normal), static_cast<uint8_t>(want[c]))) << Name(k.key) << " " << kColumnNames[c];
+      EXPECT_EQ(WordOf(k.key, c), Of(Scan(normal), static_cast<uint8_t>(want[c])))
+          << Name(k.key) << " " << kColumnNames[c];
     }
   }
   for (NamedKey key : {NamedKey::kPadEnter, NamedKey::kPadDivide})
@@ -191,7 +191,8 @@ TEST(KeyMap, ExtendedCodesAreGivenOnceEach) {
   std::set<uint8_t> want;
   for (int s = 0x85; s <= 0xA6; ++s)
     if (s != 0x9A && s != 0x9C && s != 0x9E) want.insert(static_cast<uint8_t>(s));
-  std::map<uint8_t, std::string> given;  // scan code -> the key and column, the keypad's copies of the cursor block aside
+  std::map<uint8_t, std::string>
+      given;  // scan code -> the key and column, the keypad's copies of the cursor block aside
   std::set<NamedKey> cursorBlock;
   for (const CursorPair& p : kCursorPairs) cursorBlock.insert(p.grey);
   for (int i = 0; i < hosts::kNamedKeys; ++i) {
@@ -249,8 +250,8 @@ TEST(KeyMap, TypedCharactersAndAlt) {
   const struct {
     uint8_t code;
     uint16_t word;
-  } typed[] = {{'a', 0x1E61}, {'A', 0x1E41}, {'1', 0x0231}, {'!', 0x0221}, {'?', 0x353F},
-               {'\r', 0x1C0D}, {' ', 0x3920}, {1, 0x1E01}, {0x81, 0x0081}};
+  } typed[] = {{'a', 0x1E61},  {'A', 0x1E41}, {'1', 0x0231}, {'!', 0x0221}, {'?', 0x353F},
+               {'\r', 0x1C0D}, {' ', 0x3920}, {1, 0x1E01},   {0x81, 0x0081}};
   for (const auto& t : typed) EXPECT_EQ(Word(hosts::KeyForCharacter(t.code)), t.word) << int(t.code);
   const struct {
     uint8_t code;

@@ -69,11 +69,11 @@ TEST(Machine, RetraceWaitsSkipTheVerticalBlank) {
     uint64_t from, count, to;
   } cases[] = {
       {pc::AdapterKind::kVga, 0, 1, 1},
-      {pc::AdapterKind::kVga, 398, 2, 400},     // the last visible line
-      {pc::AdapterKind::kVga, 399, 2, 450},     // over the blank
-      {pc::AdapterKind::kVga, 400, 1, 450},     // from inside the blank
+      {pc::AdapterKind::kVga, 398, 2, 400},  // the last visible line
+      {pc::AdapterKind::kVga, 399, 2, 450},  // over the blank
+      {pc::AdapterKind::kVga, 400, 1, 450},  // from inside the blank
       {pc::AdapterKind::kVga, 448, 1, 450},
-      {pc::AdapterKind::kVga, 449, 1, 450},     // a frame's first line
+      {pc::AdapterKind::kVga, 449, 1, 450},  // a frame's first line
       {pc::AdapterKind::kVga, 10, 800, 2 * 449 + 10},
       {pc::AdapterKind::kCga, 199, 1, 200},
       {pc::AdapterKind::kCga, 200, 1, 263},

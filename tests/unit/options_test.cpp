@@ -18,8 +18,8 @@ struct Case {
   const char* sound_variable;
   const char* volume_variable;
   bool ok;
-  Options want;          // when ok
-  const char* message;   // when not: the error starts with it
+  Options want;         // when ok
+  const char* message;  // when not: the error starts with it
 };
 
 Options With(void (*change)(Options&)) {
@@ -29,9 +29,9 @@ Options With(void (*change)(Options&)) {
 }
 
 bool Same(const Options& a, const Options& b) {
-  return a.host == b.host && a.sound == b.sound && a.volume == b.volume && a.mono == b.mono &&
-         a.font == b.font && a.phosphor == b.phosphor && a.pixel_perfect == b.pixel_perfect &&
-         a.record_file == b.record_file && a.help == b.help && a.version == b.version;
+  return a.host == b.host && a.sound == b.sound && a.volume == b.volume && a.mono == b.mono && a.font == b.font &&
+         a.phosphor == b.phosphor && a.pixel_perfect == b.pixel_perfect && a.record_file == b.record_file &&
+         a.help == b.help && a.version == b.version;
 }
 
 TEST(Options, CommandLineAndEnvironment) {
@@ -43,10 +43,13 @@ TEST(Options, CommandLineAndEnvironment) {
       {{"--sound", "off"}, nullptr, nullptr, true, With([](Options& o) { o.sound = SoundChoice::kOff; }), ""},
       {{}, "bell", nullptr, true, With([](Options& o) { o.sound = SoundChoice::kBell; }), ""},
       {{"--sound=speaker"}, "off", nullptr, true, Options{}, ""},  // the command line wins
-      {{}, "", "", true, Options{}, ""},                            // empty variables are unset
+      {{}, "", "", true, Options{}, ""},                           // empty variables are unset
       {{"--volume=0"}, nullptr, "80", true, With([](Options& o) { o.volume = 0; }), ""},
       {{}, nullptr, "100", true, With([](Options& o) { o.volume = 100; }), ""},
-      {{"--mono", "--phosphor=amber", "--font=cga", "--pixel-perfect"}, nullptr, nullptr, true,
+      {{"--mono", "--phosphor=amber", "--font=cga", "--pixel-perfect"},
+       nullptr,
+       nullptr,
+       true,
        With([](Options& o) {
          o.mono = true;
          o.phosphor = Phosphor::kAmber;
@@ -54,11 +57,19 @@ TEST(Options, CommandLineAndEnvironment) {
          o.pixel_perfect = true;
        }),
        ""},
-      {{"--record", "hands.jsonl"}, nullptr, nullptr, true, With([](Options& o) { o.record_file = "hands.jsonl"; }), ""},
+      {{"--record", "hands.jsonl"},
+       nullptr,
+       nullptr,
+       true,
+       With([](Options& o) { o.record_file = "hands.jsonl"; }),
+       ""},
       {{"--record=a=b"}, nullptr, nullptr, true, With([](Options& o) { o.record_file = "a=b"; }), ""},
       // Every option with a value takes it joined or following.
       {{"--volume", "0"}, nullptr, nullptr, true, With([](Options& o) { o.volume = 0; }), ""},
-      {{"--font", "cga", "--phosphor", "white"}, nullptr, nullptr, true,
+      {{"--font", "cga", "--phosphor", "white"},
+       nullptr,
+       nullptr,
+       true,
        With([](Options& o) {
          o.font = FontChoice::kCga;
          o.phosphor = Phosphor::kWhite;
@@ -108,14 +119,14 @@ TEST(Options, HostChosenByHowTheGameIsStarted) {
   constexpr HostChoice kAuto = HostChoice::kAuto, kTerminal = HostChoice::kTerminal, kWindow = HostChoice::kWindow;
   const HostCase cases[] = {
       // asked      terminal display built   runs in
-      {kAuto,      true,    true,   true,  kTerminal},  // started in a terminal on a desktop
-      {kAuto,      true,    false,  true,  kTerminal},
-      {kAuto,      false,   true,   true,  kWindow},    // a desktop launcher
-      {kAuto,      false,   true,   false, kTerminal},  // no window here: the terminal says why not
-      {kAuto,      false,   false,  true,  kTerminal},
-      {kWindow,    true,    false,  true,  kWindow},    // asked for: the window tries, whatever is there
-      {kWindow,    true,    true,   false, kWindow},
-      {kTerminal,  false,   true,   true,  kTerminal},
+      {kAuto, true, true, true, kTerminal},  // started in a terminal on a desktop
+      {kAuto, true, false, true, kTerminal},
+      {kAuto, false, true, true, kWindow},     // a desktop launcher
+      {kAuto, false, true, false, kTerminal},  // no window here: the terminal says why not
+      {kAuto, false, false, true, kTerminal},
+      {kWindow, true, false, true, kWindow},  // asked for: the window tries, whatever is there
+      {kWindow, true, true, false, kWindow},
+      {kTerminal, false, true, true, kTerminal},
   };
   for (const HostCase& c : cases) {
     EXPECT_EQ(hosts::ChooseHost(c.asked, c.in_terminal, c.has_display, c.window_built), c.want)

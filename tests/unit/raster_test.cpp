@@ -80,12 +80,9 @@ TEST(Raster, GlyphBitsInForegroundClearBitsInBackground) {
     uint32_t fg, bg;
   };
   const Case cases[] = {
-      {Look::kVga, 0, 0, 'A', 0x1E, kYellow, kBlue},
-      {Look::kVga, 24, 79, 0x03, 0x4F, kWhite, kRed},
-      {Look::kVga, 12, 40, 0xB2, 0x07, kGrey, kBlack},
-      {Look::kMda, 0, 0, 'A', 0x07, kGreen, kBlack},
-      {Look::kMda, 24, 79, 'g', 0x0F, kBrightGreen, kBlack},
-      {Look::kCga, 3, 7, 'S', 0x70, kBlack, kGrey},
+      {Look::kVga, 0, 0, 'A', 0x1E, kYellow, kBlue},         {Look::kVga, 24, 79, 0x03, 0x4F, kWhite, kRed},
+      {Look::kVga, 12, 40, 0xB2, 0x07, kGrey, kBlack},       {Look::kMda, 0, 0, 'A', 0x07, kGreen, kBlack},
+      {Look::kMda, 24, 79, 'g', 0x0F, kBrightGreen, kBlack}, {Look::kCga, 3, 7, 'S', 0x70, kBlack, kGrey},
       {Look::kCga, 24, 0, 0x05, 0x1C, 0xFF5555, kBlue},
   };
   for (const Case& c : cases) {
@@ -104,18 +101,12 @@ TEST(Raster, BlinkBitAndIntensityBackgrounds) {
     uint32_t ink, paper;  // ink == paper: the glyph is hidden
   };
   const Case cases[] = {
-      {Look::kVga, 0x9E, false, true, kYellow, kBlue},
-      {Look::kVga, 0x9E, false, false, kBlue, kBlue},
-      {Look::kVga, 0x9E, true, true, kYellow, kBrightBlue},
-      {Look::kVga, 0x9E, true, false, kYellow, kBrightBlue},
-      {Look::kVga, 0x1E, false, false, kYellow, kBlue},
-      {Look::kCga, 0xF0, false, false, kGrey, kGrey},
-      {Look::kCga, 0xF0, true, false, kBlack, kWhite},
-      {Look::kMda, 0x87, false, true, kGreen, kBlack},
-      {Look::kMda, 0x87, false, false, kBlack, kBlack},
-      {Look::kMda, 0x87, true, false, kGreen, kBlack},
-      {Look::kMda, 0xF0, false, false, kGreen, kGreen},
-      {Look::kMda, 0xF0, true, false, kBlack, kBrightGreen},
+      {Look::kVga, 0x9E, false, true, kYellow, kBlue},      {Look::kVga, 0x9E, false, false, kBlue, kBlue},
+      {Look::kVga, 0x9E, true, true, kYellow, kBrightBlue}, {Look::kVga, 0x9E, true, false, kYellow, kBrightBlue},
+      {Look::kVga, 0x1E, false, false, kYellow, kBlue},     {Look::kCga, 0xF0, false, false, kGrey, kGrey},
+      {Look::kCga, 0xF0, true, false, kBlack, kWhite},      {Look::kMda, 0x87, false, true, kGreen, kBlack},
+      {Look::kMda, 0x87, false, false, kBlack, kBlack},     {Look::kMda, 0x87, true, false, kGreen, kBlack},
+      {Look::kMda, 0xF0, false, false, kGreen, kGreen},     {Look::kMda, 0xF0, true, false, kBlack, kBrightGreen},
   };
   for (const Case& c : cases) {
     hosts::TextScreen s = Blank();

@@ -135,8 +135,7 @@ TEST(RunFrame, AWaitThatGivesUpInTheProgramsEndDoesNotEscape) {
   // and the run still ends as the host said.
   hosts::HeadlessHost host;  // its script is empty: every wait powers off
   bool closing_drawn = false;
-  hosts::RunFrame frame({[] { pc::ReadKeyEnhanced(); }, [] { pc::ReadKeyEnhanced(); },
-                         [&] { closing_drawn = true; }});
+  hosts::RunFrame frame({[] { pc::ReadKeyEnhanced(); }, [] { pc::ReadKeyEnhanced(); }, [&] { closing_drawn = true; }});
   const RunEnd end = hosts::RunProgram(frame, host, pc::AdapterKind::kVga);
   EXPECT_EQ(end, (RunEnd{Ending::kInputEnded, 0}));
   EXPECT_FALSE(closing_drawn);

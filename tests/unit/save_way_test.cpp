@@ -47,28 +47,66 @@ TEST(ChooseSaveWay, ByWhatTheFileAndItsFolderAre) {
     int16_t err;
   } cases[] = {
       //  what                                     facts changed from the usual                         way         err
-      {"the usual table",                          [](SaveFacts&) {},                                     kRename,    0},
-      {"a shorter file",                           [](SaveFacts& f) { f.size = 100; },                    kRename,    0},
-      {"an empty file",                            [](SaveFacts& f) { f.size = 0; },                      kRename,    0},
-      {"one byte past the table",                  [](SaveFacts& f) { f.size = 151; },                    kInPlace,   0},
-      {"a gigabyte past the table",                [](SaveFacts& f) { f.size = 1ull << 30; },             kInPlace,   0},
-      {"a second name",                            [](SaveFacts& f) { f.links = 2; },                     kInPlace,   0},
-      {"no name left (unlinked, still held)",      [](SaveFacts& f) { f.links = 0; },                     kRename,    0},
-      {"a folder the player may not write",        [](SaveFacts& f) { f.folder_writable = false; },       kInPlace,   0},
-      {"a mount point",                            [](SaveFacts& f) { f.mount_point = true; },            kInPlace,   0},
-      {"all of them",                              [](SaveFacts& f) { f.size = 9999; f.links = 3; f.folder_writable = false; f.mount_point = true; }, kInPlace, 0},
-      {"a limit of exactly the table",             [](SaveFacts& f) { f.size_limit = 150; },              kRename,    0},
-      {"a limit one byte short",                   [](SaveFacts& f) { f.size_limit = 149; },              kNone,      105},
-      {"a limit of 100 bytes",                     [](SaveFacts& f) { f.size_limit = 100; },              kNone,      105},
-      {"a limit of 0",                             [](SaveFacts& f) { f.size_limit = 0; },                kNone,      105},
-      {"a limit short, in place",                  [](SaveFacts& f) { f.size_limit = 149; f.size = 200; }, kNone,     105},
-      {"a limit short, the name gone",             [](SaveFacts& f) { f.size_limit = 149; f.name = Name::kGone; }, kNone, 105},
-      {"a limit short, another file",              [](SaveFacts& f) { f.size_limit = 149; f.name = Name::kOther; }, kNone, 105},
-      {"the name gone",                            [](SaveFacts& f) { f.name = Name::kGone; },            kNameAgain, 0},
-      {"the name gone, a tail and a second name",  [](SaveFacts& f) { f.name = Name::kGone; f.size = 200; f.links = 2; }, kNameAgain, 0},
-      {"the name gone, the folder not writable",   [](SaveFacts& f) { f.name = Name::kGone; f.folder_writable = false; }, kNone, 104},
-      {"another file under the name",              [](SaveFacts& f) { f.name = Name::kOther; },           kNone,      103},
-      {"another file, the folder not writable",    [](SaveFacts& f) { f.name = Name::kOther; f.folder_writable = false; }, kNone, 103},
+      {"the usual table", [](SaveFacts&) {}, kRename, 0},
+      {"a shorter file", [](SaveFacts& f) { f.size = 100; }, kRename, 0},
+      {"an empty file", [](SaveFacts& f) { f.size = 0; }, kRename, 0},
+      {"one byte past the table", [](SaveFacts& f) { f.size = 151; }, kInPlace, 0},
+      {"a gigabyte past the table", [](SaveFacts& f) { f.size = 1ull << 30; }, kInPlace, 0},
+      {"a second name", [](SaveFacts& f) { f.links = 2; }, kInPlace, 0},
+      {"no name left (unlinked, still held)", [](SaveFacts& f) { f.links = 0; }, kRename, 0},
+      {"a folder the player may not write", [](SaveFacts& f) { f.folder_writable = false; }, kInPlace, 0},
+      {"a mount point", [](SaveFacts& f) { f.mount_point = true; }, kInPlace, 0},
+      {"all of them",
+       [](SaveFacts& f) {
+         f.size = 9999;
+         f.links = 3;
+         f.folder_writable = false;
+         f.mount_point = true;
+       },
+       kInPlace, 0},
+      {"a limit of exactly the table", [](SaveFacts& f) { f.size_limit = 150; }, kRename, 0},
+      {"a limit one byte short", [](SaveFacts& f) { f.size_limit = 149; }, kNone, 105},
+      {"a limit of 100 bytes", [](SaveFacts& f) { f.size_limit = 100; }, kNone, 105},
+      {"a limit of 0", [](SaveFacts& f) { f.size_limit = 0; }, kNone, 105},
+      {"a limit short, in place",
+       [](SaveFacts& f) {
+         f.size_limit = 149;
+         f.size = 200;
+       },
+       kNone, 105},
+      {"a limit short, the name gone",
+       [](SaveFacts& f) {
+         f.size_limit = 149;
+         f.name = Name::kGone;
+       },
+       kNone, 105},
+      {"a limit short, another file",
+       [](SaveFacts& f) {
+         f.size_limit = 149;
+         f.name = Name::kOther;
+       },
+       kNone, 105},
+      {"the name gone", [](SaveFacts& f) { f.name = Name::kGone; }, kNameAgain, 0},
+      {"the name gone, a tail and a second name",
+       [](SaveFacts& f) {
+         f.name = Name::kGone;
+         f.size = 200;
+         f.links = 2;
+       },
+       kNameAgain, 0},
+      {"the name gone, the folder not writable",
+       [](SaveFacts& f) {
+         f.name = Name::kGone;
+         f.folder_writable = false;
+       },
+       kNone, 104},
+      {"another file under the name", [](SaveFacts& f) { f.name = Name::kOther; }, kNone, 103},
+      {"another file, the folder not writable",
+       [](SaveFacts& f) {
+         f.name = Name::kOther;
+         f.folder_writable = false;
+       },
+       kNone, 103},
   };
   for (const auto& c : cases) {
     SaveFacts facts = Usual();
@@ -85,15 +123,14 @@ TEST(ChooseSaveWay, ByWhatTheFileAndItsFolderAre) {
 TEST(ChooseSaveWay, AfterARenameWayFailed) {
   const struct {
     int rename_failed;
-    SaveWay way;      // for the file held under its name
+    SaveWay way;  // for the file held under its name
     int16_t err;
     int16_t err_gone;  // for a name that was gone
   } cases[] = {
-      {ENOSPC, kInPlace, 0, 39},  {EDQUOT, kInPlace, 0, 39},   {EACCES, kInPlace, 0, 104},
-      {EPERM, kInPlace, 0, 104},  {EROFS, kInPlace, 0, 104},   {EBUSY, kInPlace, 0, 31},
-      {EXDEV, kInPlace, 0, 31},   {ETXTBSY, kInPlace, 0, 5},   {EOPNOTSUPP, kInPlace, 0, 31},
-      {ENOSYS, kInPlace, 0, 31},  {EIO, kNone, 31, 31},        {EEXIST, kNone, 103, 103},
-      {ENOENT, kNone, 2, 2},      {EMFILE, kNone, 4, 4},
+      {ENOSPC, kInPlace, 0, 39},     {EDQUOT, kInPlace, 0, 39}, {EACCES, kInPlace, 0, 104}, {EPERM, kInPlace, 0, 104},
+      {EROFS, kInPlace, 0, 104},     {EBUSY, kInPlace, 0, 31},  {EXDEV, kInPlace, 0, 31},   {ETXTBSY, kInPlace, 0, 5},
+      {EOPNOTSUPP, kInPlace, 0, 31}, {ENOSYS, kInPlace, 0, 31}, {EIO, kNone, 31, 31},       {EEXIST, kNone, 103, 103},
+      {ENOENT, kNone, 2, 2},         {EMFILE, kNone, 4, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rename_failed);

@@ -67,8 +67,8 @@ TEST(Signals, AFaultFromAnotherProcessIsAnEndingSignal) {
     int code, sender;
     bool another;
   } cases[] = {
-      {SI_USER, 200, true},   {SI_QUEUE, 200, true},  {SI_TKILL, 200, true},
-      {SI_USER, self, false}, {SI_TKILL, self, false},  // raise, abort
+      {SI_USER, 200, true},    {SI_QUEUE, 200, true},   {SI_TKILL, 200, true},
+      {SI_USER, self, false},  {SI_TKILL, self, false},  // raise, abort
       {SEGV_MAPERR, 0, false}, {SEGV_ACCERR, 0, false}, {SI_KERNEL, 0, false},
   };
   for (const auto& c : cases)

@@ -16,24 +16,24 @@ TEST(SpeakerSynth, TheTimersDivisor) {
   struct Case {
     uint32_t freq_hz;
     uint32_t divisor;
-    double at_48k_hz;    // 0: silent
+    double at_48k_hz;  // 0: silent
     double at_44k1_hz;
   };
   const Case cases[] = {
-      {1976, 604, 1975.467, 1975.467},    // B of octave 4
-      {1760, 678, 1759.856, 1759.856},    // A of octave 4
-      {5000, 239, 4992.393, 4992.393},    // the question's blip
-      {400, 2983, 399.994, 399.994},      // the fanfare
+      {1976, 604, 1975.467, 1975.467},  // B of octave 4
+      {1760, 678, 1759.856, 1759.856},  // A of octave 4
+      {5000, 239, 4992.393, 4992.393},  // the question's blip
+      {400, 2983, 399.994, 399.994},    // the fanfare
       {600, 1989, 599.891, 599.891},
       {800, 1491, 800.256, 800.256},
       {1000, 1193, 1000.152, 1000.152},
-      {19, 62799, 19.000, 19.000},        // the lowest the timer divides to
-      {18, 0, 0, 0},                      // a divisor above 65,535
-      {0, 0, 0, 0},                       // a rest
-      {20000, 60, 19886.367, 0},          // above 0.45 of 44.1 kHz
-      {25000, 48, 0, 0},                  // above 20 kHz
+      {19, 62799, 19.000, 19.000},  // the lowest the timer divides to
+      {18, 0, 0, 0},                // a divisor above 65,535
+      {0, 0, 0, 0},                 // a rest
+      {20000, 60, 19886.367, 0},    // above 0.45 of 44.1 kHz
+      {25000, 48, 0, 0},            // above 20 kHz
       {1193182, 1, 0, 0},
-      {3000000, 0, 0, 0},                 // beyond the timer: divisor 0
+      {3000000, 0, 0, 0},  // beyond the timer: divisor 0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.freq_hz);
@@ -95,29 +95,36 @@ TEST(SpeakerSynth, ToneStartsAndLengthsToTheSample) {
     std::vector<std::pair<int64_t, int64_t>> runs;
   };
   const Case cases[] = {
-      {"a refusal beep twice: 87.5 ms of sound, 12.5 ms of silence", 48000,
-       {{1976, 5'000'000, 87'500, 5'000'000}, {0, 5'087'500, 12'500, 5'000'000},
-        {1976, 5'100'000, 87'500, 5'000'000}, {0, 5'187'500, 12'500, 5'000'000}},
+      {"a refusal beep twice: 87.5 ms of sound, 12.5 ms of silence",
+       48000,
+       {{1976, 5'000'000, 87'500, 5'000'000},
+        {0, 5'087'500, 12'500, 5'000'000},
+        {1976, 5'100'000, 87'500, 5'000'000},
+        {0, 5'187'500, 12'500, 5'000'000}},
        {{0, 4200}, {4800, 9000}}},
-      {"at 44.1 kHz the ends are rounded from the machine's clock, without drift", 44100,
+      {"at 44.1 kHz the ends are rounded from the machine's clock, without drift",
+       44100,
        {{1976, 0, 87'500, 0}, {0, 87'500, 12'500, 0}, {1976, 100'000, 87'500, 0}},
        {{0, 3859}, {4410, 8269}}},
-      {"idle: the machine's now is the next sample out", 48000,
+      {"idle: the machine's now is the next sample out",
+       48000,
        {{1976, 2'010'000, 20'000, 2'000'000, 1000}},
        {{1000 + 480, 1000 + 480 + 960}}},
-      {"busy: a gap on the machine's clock stays exact", 48000,
+      {"busy: a gap on the machine's clock stays exact",
+       48000,
        {{1976, 0, 100'000, 0}, {1976, 150'000, 20'000, 20'000, 1000}},
        {{0, 4800}, {7200, 8160}}},
-      {"an overlap is put after the tone before; the one after it keeps its distance", 48000,
+      {"an overlap is put after the tone before; the one after it keeps its distance",
+       48000,
        {{1976, 0, 100'000, 0}, {1760, 50'000, 10'000, 0}, {1976, 65'000, 10'000, 0}},
        {{0, 5280}, {5520, 6000}}},
-      {"a start already past sounds at once", 48000,
-       {{1976, 0, 10'000, 10'000, 500}},
-       {{500, 980}}},
-      {"silent tones take their time: a rest, below 19 Hz, above 20 kHz", 48000,
+      {"a start already past sounds at once", 48000, {{1976, 0, 10'000, 10'000, 500}}, {{500, 980}}},
+      {"silent tones take their time: a rest, below 19 Hz, above 20 kHz",
+       48000,
        {{0, 0, 10'000, 0}, {18, 10'000, 10'000, 0}, {30000, 20'000, 10'000, 0}, {1976, 30'000, 10'000, 0}},
        {{1440, 1920}}},
-      {"fanfare: four tones without gaps", 48000,
+      {"fanfare: four tones without gaps",
+       48000,
        {{400, 0, 16'484, 0}, {600, 16'484, 16'484, 0}, {800, 32'968, 16'484, 0}, {1000, 49'452, 16'484, 0}},
        {{0, 3165}}},
   };

@@ -29,7 +29,7 @@ const Screens& GameScreens() {
     host.Capture("last").Press(NamedKey::kSpace).Capture("hand");
     hosts::RunSession(host, talven::Main);
     return Screens{host.capture("title"), host.capture("board"), host.capture("one"), host.capture("two"),
-                   host.capture("rules"), host.capture("last"), host.capture("hand")};
+                   host.capture("rules"), host.capture("last"),  host.capture("hand")};
   }();
   return screens;
 }

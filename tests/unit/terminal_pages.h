@@ -62,9 +62,7 @@ inline void RandomChange(Page& page, std::mt19937& random) {
       for (int r = 0, row = pick(21), col = pick(75), a = attr(); r < 4; ++r)
         page.Put(row + r, col, r == 0 || r == 3 ? "\xDA\xC4\xC4\xC4\xBF" : "\xB3 Q \xB3", static_cast<uint8_t>(a));
       break;
-    case 2:
-      page.Put(pick(25), pick(60), "ENTER A GRID NUMBER", attr());
-      break;
+    case 2: page.Put(pick(25), pick(60), "ENTER A GRID NUMBER", attr()); break;
     default:
       for (int k = 0, n = 1 + pick(4); k < n; ++k)
         page.Put(pick(25), pick(80), std::string(1, glyphs[pick(glyphs.size())]), attr());

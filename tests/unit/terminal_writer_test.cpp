@@ -116,8 +116,7 @@ TEST(TerminalVocabulary, PenChangesSendOnlyWhatDiffers) {
       {"plain", true, {3, 4, 0}, {3, -1, kReverse}, "<0><r><f3>"},
       {"plain", false, {}, {3, 4, kBold}, "<0><b><f3><g4>"},
   };
-  const Vocabulary xterm256(Xterm256(), 25, 80), xterm8(Xterm8(), 25, 80), vt100(Vt100(), 25, 80),
-      other(plain, 25, 80);
+  const Vocabulary xterm256(Xterm256(), 25, 80), xterm8(Xterm8(), 25, 80), vt100(Vt100(), 25, 80), other(plain, 25, 80);
   for (const auto& r : rows) {
     const std::string t = r.terminal;
     const Vocabulary& words = t == "xterm256" ? xterm256 : t == "xterm8" ? xterm8 : t == "vt100" ? vt100 : other;
@@ -157,26 +156,65 @@ TEST(TerminalWriter, BytesForAChange) {
     const char* bytes;
   } rows[] = {
       {"one cell", blue, end, Page(blue).Put(5, 10, "A", 0x17), true, -1, "\x1b[6;11H\x1b[38;5;248mA"},
-      {"foreground only", Page(blue).Put(5, 10, "AB", 0x1E), {5, 12},
-       Page(blue).Put(5, 10, "AB", 0x1E).Put(5, 11, "B", 0x1F), true, -1, "\b\x1b[38;5;231mB"},
-      {"background only", Page(blue).Put(5, 10, "AB", 0x1E), {5, 12},
-       Page(blue).Put(5, 10, "AB", 0x1E).Put(5, 11, "B", 0x2E), true, -1, "\b\x1b[48;5;34mB"},
-      {"both colours", Page(blue).Put(5, 10, "AB", 0x1E), {5, 12},
-       Page(blue).Put(5, 10, "AB", 0x1E).Put(5, 11, "B", 0x2F), true, -1, "\b\x1b[38;5;231;48;5;34mB"},
-      {"a cell between written again", Page(blue).Put(5, 10, "ABC", 0x1E), {5, 13},
-       Page(blue).Put(5, 10, "XBZ", 0x1E), true, -1, "\b\b\bXBZ"},
-      {"a long gap moved over", Page(blue).Put(5, 10, "ABC", 0x1E).Put(5, 40, "D", 0x1E), {5, 13},
-       Page(blue).Put(5, 10, "XBC", 0x1E).Put(5, 40, "E", 0x1E), true, -1, "\b\b\bX\x1b[29CE"},
-      {"blink off: the rest of the row erased", Page(blue).Put(0, 56, "INSTANT REPLAY", 0x9F), {0, 70},
-       Page(blue).Put(0, 56, "INSTANT REPLAY", 0x9F), false, -1, "\x1b[14D\x1b[K"},
-      {"blink on again", Page(blue).Put(0, 56, "INSTANT REPLAY", 0x9F), {0, 56},
-       Page(blue).Put(0, 56, "INSTANT REPLAY", 0x9F), true, -1, ""},
+      {"foreground only",
+       Page(blue).Put(5, 10, "AB", 0x1E),
+       {5, 12},
+       Page(blue).Put(5, 10, "AB", 0x1E).Put(5, 11, "B", 0x1F),
+       true,
+       -1,
+       "\b\x1b[38;5;231mB"},
+      {"background only",
+       Page(blue).Put(5, 10, "AB", 0x1E),
+       {5, 12},
+       Page(blue).Put(5, 10, "AB", 0x1E).Put(5, 11, "B", 0x2E),
+       true,
+       -1,
+       "\b\x1b[48;5;34mB"},
+      {"both colours",
+       Page(blue).Put(5, 10, "AB", 0x1E),
+       {5, 12},
+       Page(blue).Put(5, 10, "AB", 0x1E).Put(5, 11, "B", 0x2F),
+       true,
+       -1,
+       "\b\x1b[38;5;231;48;5;34mB"},
+      {"a cell between written again",
+       Page(blue).Put(5, 10, "ABC", 0x1E),
+       {5, 13},
+       Page(blue).Put(5, 10, "XBZ", 0x1E),
+       true,
+       -1,
+       "\b\b\bXBZ"},
+      {"a long gap moved over",
+       Page(blue).Put(5, 10, "ABC", 0x1E).Put(5, 40, "D", 0x1E),
+       {5, 13},
+       Page(blue).Put(5, 10, "XBC", 0x1E).Put(5, 40, "E", 0x1E),
+       true,
+       -1,
+       "\b\b\bX\x1b[29CE"},
+      {"blink off: the rest of the row erased",
+       Page(blue).Put(0, 56, "INSTANT REPLAY", 0x9F),
+       {0, 70},
+       Page(blue).Put(0, 56, "INSTANT REPLAY", 0x9F),
+       false,
+       -1,
+       "\x1b[14D\x1b[K"},
+      {"blink on again",
+       Page(blue).Put(0, 56, "INSTANT REPLAY", 0x9F),
+       {0, 56},
+       Page(blue).Put(0, 56, "INSTANT REPLAY", 0x9F),
+       true,
+       -1,
+       ""},
       {"a run repeated", blue, end, Page(blue).Put(10, 0, std::string(20, '='), 0x17), true, -1,
        "\x1b[14A\x1b[38;5;248m=\x1b[19b"},
-      {"blanks in a row erased", Page(blue).Put(3, 0, std::string(30, 'x'), 0x17).Put(3, 40, "y", 0x17), {3, 41},
-       Page(blue).Put(3, 40, "y", 0x17), true, -1, "\r\x1b[30X"},
-      {"the cursor's cell in its own colours", blue, end, blue, true, 12 * 80 + 40,
-       "\x1b[13;41H\x1b[38;5;248m \b"},
+      {"blanks in a row erased",
+       Page(blue).Put(3, 0, std::string(30, 'x'), 0x17).Put(3, 40, "y", 0x17),
+       {3, 41},
+       Page(blue).Put(3, 40, "y", 0x17),
+       true,
+       -1,
+       "\r\x1b[30X"},
+      {"the cursor's cell in its own colours", blue, end, blue, true, 12 * 80 + 40, "\x1b[13;41H\x1b[38;5;248m \b"},
   };
   for (const auto& r : rows) {
     const Vocabulary words(Xterm256(), 25, 80);
@@ -272,9 +310,9 @@ TEST(TerminalWriter, TheTerminalShowsWhatWasWritten) {
           ASSERT_TRUE(i == cursor ? shown == want[i] : LookSame(shown, want[i]))
               << "step " << step << " cell " << i / 80 << "," << i % 80 << ": shows U+" << std::hex
               << uint32_t(shown.glyph) << " " << std::dec << shown.pen.fg << "/" << shown.pen.bg << "/"
-              << int(shown.pen.renditions) << ", wanted U+" << std::hex << uint32_t(want[i].glyph) << " "
-              << std::dec << want[i].pen.fg << "/" << want[i].pen.bg << "/" << int(want[i].pen.renditions)
-              << "\n" << Shown(out);
+              << int(shown.pen.renditions) << ", wanted U+" << std::hex << uint32_t(want[i].glyph) << " " << std::dec
+              << want[i].pen.fg << "/" << want[i].pen.bg << "/" << int(want[i].pen.renditions) << "\n"
+              << Shown(out);
         }
         if (cursor >= 0) {
           ASSERT_EQ(terminal.row(), top + cursor / 80) << "step " << step;

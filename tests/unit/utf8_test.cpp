@@ -29,14 +29,20 @@ TEST(Utf8, WellFormedAndMalformedText) {
       {"four bytes", "\xf0\x9f\x98\x80", {0x1F600}},
       {"the highest", "\xf4\x8f\xbf\xbf", {0x10FFFF}},
       {"the lowest of three bytes", "\xe0\xa0\x80", {0x800}},
-      {"stray continuation", "\x80" "a", {0, 'a'}},
+      {"stray continuation",
+       "\x80"
+       "a",
+       {0, 'a'}},
       {"overlong two bytes", "\xc0\xaf", {0, 0}},
       {"overlong three bytes", "\xe0\x80\xaf", {0, 0, 0}},
       {"overlong four bytes", "\xf0\x80\x80\xaf", {0, 0, 0, 0}},
       {"surrogate", "\xed\xa0\x80", {0, 0, 0}},
       {"past U+10FFFF", "\xf4\x90\x80\x80", {0, 0, 0, 0}},
       {"no lead above F4", "\xf5\x80", {0, 0}},
-      {"broken off by ASCII", "\xe2\x94" "a", {0, 'a'}},
+      {"broken off by ASCII",
+       "\xe2\x94"
+       "a",
+       {0, 'a'}},
       {"broken off by a lead", "\xc3\xe2\x94\x80", {0, 0x2500}},
       {"cut off at the end", "a\xe2\x94", {'a', 0}},
   };

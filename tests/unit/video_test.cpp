@@ -27,9 +27,7 @@ class Video : public ::testing::Test {
   static uint8_t Char(View cells, int row, int col) { return cells[Offset(row, col)]; }
   static uint8_t Attr(View cells, int row, int col) { return cells[Offset(row, col) + 1]; }
   static void Show(ScreenBuffer image) { screen::RestoreScreen(image, 0, 1); }
-  static size_t Offset(int row, int col) {
-    return static_cast<size_t>(((row - 1) * 80 + col - 1) * 2);
-  }
+  static size_t Offset(int row, int col) { return static_cast<size_t>(((row - 1) * 80 + col - 1) * 2); }
 
   // A screen where every cell differs from its neighbours.
   static ScreenBuffer Pattern() {
@@ -483,8 +481,7 @@ TEST_F(Video, OutOfRangeCallsStayInsideTheirMemory) {
          screen::PaintBufferRegionWidth(b, 1, 1, 5, 5, 0x70, -7);
        },
        [] { screen::PaintRegion(INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0x70, 0, 0); }},
-      {"rectangle over the edges",
-       [](Cells b) { screen::PaintBufferRegion(b, -3, 75, 30, 90, 0x70); },
+      {"rectangle over the edges", [](Cells b) { screen::PaintBufferRegion(b, -3, 75, 30, 90, 0x70); },
        [] { screen::PaintRegion(-3, 75, 30, 90, 0x70, 0, 0); }},
       {"top below bottom", [](Cells b) { screen::PaintBufferRegion(b, 10, 10, 5, 5, 0x70); },
        [] { screen::PaintRegion(10, 10, 5, 5, 0x70, 0, 0); }},
@@ -520,11 +517,9 @@ TEST_F(Video, OutOfRangeCallsStayInsideTheirMemory) {
     for (size_t size : sizes) {
       std::vector<uint8_t> memory(size + 2 * kGuard, 0xA5);
       call.buffer(Cells(memory.data() + kGuard, size));
-      EXPECT_TRUE(
-          std::all_of(memory.begin(), memory.begin() + kGuard, [](uint8_t x) { return x == 0xA5; }))
+      EXPECT_TRUE(std::all_of(memory.begin(), memory.begin() + kGuard, [](uint8_t x) { return x == 0xA5; }))
           << call.name << " size " << size;
-      EXPECT_TRUE(
-          std::all_of(memory.end() - kGuard, memory.end(), [](uint8_t x) { return x == 0xA5; }))
+      EXPECT_TRUE(std::all_of(memory.end() - kGuard, memory.end(), [](uint8_t x) { return x == 0xA5; }))
           << call.name << " size " << size;
     }
     pc::PowerOn(&host, pc::AdapterKind::kVga);

@@ -16,8 +16,8 @@ struct Disk {
 
   int16_t Write(int16_t handle, const std::string& bytes) {
     uint16_t moved = 0;
-    const int16_t err =
-        disk.Write(handle, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint16_t>(bytes.size()), moved);
+    const int16_t err = disk.Write(handle, reinterpret_cast<const uint8_t*>(bytes.data()),
+                                   static_cast<uint16_t>(bytes.size()), moved);
     return err != 0 ? err : (moved == bytes.size() ? 0 : -1);
   }
   std::string Read(int16_t handle) {
@@ -44,12 +44,19 @@ TEST(WebFolderDisk, OpensAsThePosixDiskDoes) {
     uint8_t mode;
     int16_t err;
   } cases[] = {
-      {"TALVEN.HGH", 0x00, 0},   {"TALVEN.HGH", 0x42, 0},  {"./TALVEN.HGH", 0x02, 0},
-      {"MISSING", 0x00, e::kFileNotFound},  {"", 0x00, e::kFileNotFound},
-      {"sub/TALVEN.HGH", 0x00, e::kPathNotFound}, {"/TALVEN.HGH", 0x00, e::kPathNotFound},
+      {"TALVEN.HGH", 0x00, 0},
+      {"TALVEN.HGH", 0x42, 0},
+      {"./TALVEN.HGH", 0x02, 0},
+      {"MISSING", 0x00, e::kFileNotFound},
+      {"", 0x00, e::kFileNotFound},
+      {"sub/TALVEN.HGH", 0x00, e::kPathNotFound},
+      {"/TALVEN.HGH", 0x00, e::kPathNotFound},
       {"a\\b", 0x00, e::kPathNotFound},
-      {"TALVEN.HGH", 0x03, e::kInvalidAccess}, {"TALVEN.HGH", 0x52, e::kInvalidAccess},
-      {"LOCKED", 0x00, 0},       {"LOCKED", 0x01, e::kAccessDenied}, {"LOCKED", 0x02, e::kAccessDenied},
+      {"TALVEN.HGH", 0x03, e::kInvalidAccess},
+      {"TALVEN.HGH", 0x52, e::kInvalidAccess},
+      {"LOCKED", 0x00, 0},
+      {"LOCKED", 0x01, e::kAccessDenied},
+      {"LOCKED", 0x02, e::kAccessDenied},
   };
   for (const Case& c : cases) {
     int16_t handle = 0;
@@ -193,13 +200,19 @@ TEST(WebFolderDisk, TooManyOpenFilesAndTheStandardError) {
     uint16_t moved = 0;
     const std::string text = line;
     EXPECT_EQ(d.disk.Write(pc::kStandardError, reinterpret_cast<const uint8_t*>(text.data()),
-                           static_cast<uint16_t>(text.size()), moved), 0);
+                           static_cast<uint16_t>(text.size()), moved),
+              0);
   }
   EXPECT_EQ(d.disk.Problems(), (std::vector<std::string>{"first problem", "second", "third"}));
 }
 
 TEST(WebFolderDisk, TheStoredFormKeepsEveryByteAndRefusesWhatItDidNotWrite) {
-  FolderFiles files{{"TALVEN.HGH", {std::string("ab\0\xff" "c", 5), false}}, {"RO", {"", true}}};
+  FolderFiles files{{"TALVEN.HGH",
+                     {std::string("ab\0\xff"
+                                  "c",
+                                  5),
+                      false}},
+                    {"RO", {"", true}}};
   FolderFiles back;
   ASSERT_TRUE(hosts::web::FolderFromBytes(hosts::web::FolderBytes(files), &back));
   EXPECT_EQ(back, files);
@@ -208,8 +221,8 @@ TEST(WebFolderDisk, TheStoredFormKeepsEveryByteAndRefusesWhatItDidNotWrite) {
 
   const std::string good = hosts::web::FolderBytes(files);
   back = files;
-  for (const std::string& bad : {std::string(), std::string("\x02", 1), good.substr(0, good.size() - 1),
-                                 good + "x", std::string("\x01\x00\x01\x00", 4) + "a/b" + std::string(4, '\0'),
+  for (const std::string& bad : {std::string(), std::string("\x02", 1), good.substr(0, good.size() - 1), good + "x",
+                                 std::string("\x01\x00\x01\x00", 4) + "a/b" + std::string(4, '\0'),
                                  std::string("\x01\x05\x01\x00", 4) + "a" + std::string(4, '\0')}) {
     EXPECT_FALSE(hosts::web::FolderFromBytes(bad, &back)) << bad.size() << " bytes";
     EXPECT_EQ(back, files) << "left as it was";

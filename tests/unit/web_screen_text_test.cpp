@@ -36,8 +36,11 @@ TEST(WebScreenText, FramesAndBlocksAreBlanksSuitsAreNamed) {
       {"\x03\x04\x05\x06", "hearts diamonds clubs spades"},
       {"\xB3_______\xB3   1   \xB3", "1"},
       {"\xDB\xDB\xDB\xDB  \xB0\xB1\xB2", ""},
-      {"caf\x82 \x9C""5", "caf\xC3\xA9 \xC2\xA3""5"},  // accented letters and the pound sign in UTF-8
-      {"A\x01Z", "A\xE2\x98\xBAZ"},                     // a control code shows as its glyph
+      {"caf\x82 \x9C"
+       "5",
+       "caf\xC3\xA9 \xC2\xA3"
+       "5"},                         // accented letters and the pound sign in UTF-8
+      {"A\x01Z", "A\xE2\x98\xBAZ"},  // a control code shows as its glyph
   };
   for (const auto& c : cases) {
     const std::vector<std::string> rows = ScreenRows(Cells({c.row}));
@@ -61,7 +64,8 @@ TEST(WebScreenText, TheBoardReadsAsItsWords) {
   EXPECT_EQ(placed[7], "8 ENTER A GRID NUMBER ->");
   EXPECT_EQ(placed[8], "6 hearts 8 9 10 99 = quit H = Help");
   // What changed: the card in box 7 and the next card beside the board.
-  EXPECT_EQ(ChangedRows(board, placed), "6\n1 2 3 4 5 clubs\n8 ENTER A GRID NUMBER ->\n6 hearts 8 9 10 99 = quit H = Help");
+  EXPECT_EQ(ChangedRows(board, placed),
+            "6\n1 2 3 4 5 clubs\n8 ENTER A GRID NUMBER ->\n6 hearts 8 9 10 99 = quit H = Help");
   EXPECT_EQ(ChangedRows(board, board), "");
 }
 

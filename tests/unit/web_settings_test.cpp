@@ -19,21 +19,25 @@ TEST(WebSettings, QueriesSetTheOptionsAndTheClock) {
       {"", [](PageSettings&) {}},
       {"?", [](PageSettings&) {}},
       {"?mono", [](PageSettings& s) { s.options.mono = true; }},
-      {"mono&phosphor=amber", [](PageSettings& s) {
+      {"mono&phosphor=amber",
+       [](PageSettings& s) {
          s.options.mono = true;
          s.options.phosphor = Phosphor::kAmber;
        }},
-      {"?font=cga&volume=30", [](PageSettings& s) {
+      {"?font=cga&volume=30",
+       [](PageSettings& s) {
          s.options.font = FontChoice::kCga;
          s.options.volume = 30;
        }},
       {"?sound=off&keys", [](PageSettings& s) { s.options.sound = SoundChoice::kOff; }},
       {"?pixel-perfect&mono", [](PageSettings& s) { s.options.mono = true; }},
-      {"?now=2026-12-20T14:30:15.25", [](PageSettings& s) {
+      {"?now=2026-12-20T14:30:15.25",
+       [](PageSettings& s) {
          s.fixed_clock = true;
          s.clock = {2026, 12, 20, 14, 30, 15, 25};
        }},
-      {"?now=2027-01-02T03%3A04%3A05&&mono", [](PageSettings& s) {
+      {"?now=2027-01-02T03%3A04%3A05&&mono",
+       [](PageSettings& s) {
          s.fixed_clock = true;
          s.clock = {2027, 1, 2, 3, 4, 5, 0};
          s.options.mono = true;
@@ -67,7 +71,8 @@ TEST(WebSettings, BadParametersAreNamed) {
       {"?phosphor=pink", "phosphor=pink: expected green, amber or white"},
       {"?mono=1", "mono takes no value"},
       {"?volume=400", "volume=400: expected a number from 0 to 100"},
-      {"?record=hands.txt", "record: unknown parameter (mono, font, phosphor, sound, volume, now, keys, pixel-perfect)"},
+      {"?record=hands.txt",
+       "record: unknown parameter (mono, font, phosphor, sound, volume, now, keys, pixel-perfect)"},
       {"?now=yesterday", "now=yesterday: expected a date and time such as 2026-12-20T14:30:15.25"},
       {"?now=2026-13-20T14:30:15", "now=2026-13-20T14:30:15: expected a date and time such as 2026-12-20T14:30:15.25"},
   };

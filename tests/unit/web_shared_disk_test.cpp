@@ -117,15 +117,18 @@ class WebSharedDisk : public ::testing::Test {
 // (bits 4-6; access 2, read and write, in bits 0-2).
 TEST_F(WebSharedDisk, SharingModesHoldAcrossTabs) {
   browser_.storage["TALVEN.HGH"] = "table";
-  constexpr uint8_t kCompatibility = 0x02, kDenyAll = 0x12, kDenyWrite = 0x22, kDenyRead = 0x32,
-                    kDenyNone = 0x42, kDenyNoneRead = 0x40;
+  constexpr uint8_t kCompatibility = 0x02, kDenyAll = 0x12, kDenyWrite = 0x22, kDenyRead = 0x32, kDenyNone = 0x42,
+                    kDenyNoneRead = 0x40;
   const struct {
     uint8_t held, asked;
     int16_t err;
   } cases[] = {
-      {kCompatibility, kCompatibility, e::kSharingViolation}, {kDenyAll, kDenyNone, 0},
-      {kCompatibility, kDenyWrite, e::kSharingViolation},     {kDenyWrite, kDenyRead, 0},
-      {kDenyWrite, kDenyAll, e::kSharingViolation},           {kDenyNone, kCompatibility, 0},
+      {kCompatibility, kCompatibility, e::kSharingViolation},
+      {kDenyAll, kDenyNone, 0},
+      {kCompatibility, kDenyWrite, e::kSharingViolation},
+      {kDenyWrite, kDenyRead, 0},
+      {kDenyWrite, kDenyAll, e::kSharingViolation},
+      {kDenyNone, kCompatibility, 0},
       {kCompatibility, kDenyNoneRead, 0},
   };
   for (const auto& c : cases) {
@@ -153,12 +156,11 @@ TEST_F(WebSharedDisk, SecondTabIsRefusedUntilTheFirstHasWrittenItsScores) {
   EXPECT_EQ(second_->Read(theirs), "first's scores");
   EXPECT_EQ(second_->Close(theirs), 0);
 
-  EXPECT_EQ(browser_.log, (std::vector<std::string>{
-                              "first lock TALVEN.HGH", "first load", "second refused TALVEN.HGH",
-                              "second refused TALVEN.HGH",
-                              // written to the storage before the lock is given back
-                              "first save", "first unlock TALVEN.HGH",
-                              "second lock TALVEN.HGH", "second load", "second unlock TALVEN.HGH"}));
+  EXPECT_EQ(browser_.log, (std::vector<std::string>{"first lock TALVEN.HGH", "first load", "second refused TALVEN.HGH",
+                                                    "second refused TALVEN.HGH",
+                                                    // written to the storage before the lock is given back
+                                                    "first save", "first unlock TALVEN.HGH", "second lock TALVEN.HGH",
+                                                    "second load", "second unlock TALVEN.HGH"}));
 }
 
 TEST_F(WebSharedDisk, FolderComesFromTheStorageOnlyWhileNothingIsOpen) {
@@ -177,8 +179,7 @@ TEST_F(WebSharedDisk, FailedOpensGiveTheirLocksBack) {
   EXPECT_EQ(first_->Open(0x02, handle), e::kFileNotFound);
   EXPECT_EQ(first_->Open(0x73, handle), e::kInvalidAccess);  // no such sharing mode: nothing taken
   EXPECT_TRUE(browser_.locks.empty());
-  EXPECT_EQ(browser_.log, (std::vector<std::string>{"first lock TALVEN.HGH", "first load",
-                                                    "first unlock TALVEN.HGH"}));
+  EXPECT_EQ(browser_.log, (std::vector<std::string>{"first lock TALVEN.HGH", "first load", "first unlock TALVEN.HGH"}));
   EXPECT_EQ(first_->Close(99), e::kInvalidHandle);
 }
 
@@ -188,8 +189,7 @@ TEST_F(WebSharedDisk, ReadingAloneStoresNothing) {
   ASSERT_EQ(first_->Open(0x02, handle), 0);
   EXPECT_EQ(first_->Read(handle), "stored");
   ASSERT_EQ(first_->Close(handle), 0);
-  EXPECT_EQ(browser_.log, (std::vector<std::string>{"first lock TALVEN.HGH", "first load",
-                                                    "first unlock TALVEN.HGH"}));
+  EXPECT_EQ(browser_.log, (std::vector<std::string>{"first lock TALVEN.HGH", "first load", "first unlock TALVEN.HGH"}));
 }
 
 // The table made as the game does, through a temporary file, and saved in
@@ -227,7 +227,8 @@ TEST_F(WebSharedDisk, ASaveKeepsTheLockAndTheStorageWhole) {
     d.Close(fresh);
     d.Delete(name.c_str());
     return err;
-  }), e::kSharingViolation);
+  }),
+            e::kSharingViolation);
   EXPECT_EQ(std::count(browser_.log.begin(), browser_.log.end(), "second save"), 0) << "nothing of it was stored";
   ASSERT_EQ(first_->Close(mine), 0);
   EXPECT_TRUE(browser_.locks.empty());

@@ -19,12 +19,12 @@ TEST(WebSpeaker, ToneClockKeepsMelodiesTogetherAndRealignsAfterDrift) {
     uint64_t start_us, clock_us;
     double audio_now, expected;
   } calls[] = {
-      {1'000'000, 1'000'000, 5.0, 5.0},        // the first tone aligns the clocks
-      {1'100'000, 1'000'000, 5.0, 5.1},        // the melody's next notes follow on
-      {1'250'000, 1'000'010, 5.00002, 5.25},   // a little drift changes nothing
-      {2'000'000, 2'000'000, 6.03, 6.03},      // it would start in the past: aligned again
+      {1'000'000, 1'000'000, 5.0, 5.0},       // the first tone aligns the clocks
+      {1'100'000, 1'000'000, 5.0, 5.1},       // the melody's next notes follow on
+      {1'250'000, 1'000'010, 5.00002, 5.25},  // a little drift changes nothing
+      {2'000'000, 2'000'000, 6.03, 6.03},     // it would start in the past: aligned again
       {2'100'000, 2'000'000, 6.03, 6.13},
-      {9'000'000, 9'000'000, 8.0, 8.0},        // the machine ran ahead (a long wait): aligned again
+      {9'000'000, 9'000'000, 8.0, 8.0},  // the machine ran ahead (a long wait): aligned again
       {9'040'000, 9'000'000, 8.0, 8.04},
   };
   ToneClock clock;
@@ -37,8 +37,8 @@ TEST(WebSpeaker, NotesForEachSoundChoice) {
   const pc::Tone note{440, 250'000, true, 0};
   const pc::Tone next{880, 100'000, false, 250'000};
   const pc::Tone rest{0, 100'000, false, 0};
-  const pc::Tone too_low{10, 100'000, false, 0};     // no divisor makes it
-  const pc::Tone too_high{30'000, 100'000, false, 0};  // above what the rate carries
+  const pc::Tone too_low{10, 100'000, false, 0};             // no divisor makes it
+  const pc::Tone too_high{30'000, 100'000, false, 0};        // above what the rate carries
   const double a = 1193182.0 / 2712, a2 = 1193182.0 / 1356;  // the timer's nearest pitches
   const double bell = 1193182.0 / 1356;                      // 880 Hz: the same divisor as a2
   const float level = hosts::LevelForVolume(50);

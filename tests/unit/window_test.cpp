@@ -38,12 +38,12 @@ class Window : public ::testing::Test {
   void SetUp() override { pc::PowerOn(&host, pc::AdapterKind::kVga); }
 
   static void Draw(Args& a) {
-    screen::DrawWindow(a.top, a.left, a.bottom, a.right, a.style, a.fg, a.bg, a.explode, a.shadow,
-                       a.titleColour, a.title, a.page, a.fast);
+    screen::DrawWindow(a.top, a.left, a.bottom, a.right, a.style, a.fg, a.bg, a.explode, a.shadow, a.titleColour,
+                       a.title, a.page, a.fast);
   }
   static void DrawInto(screen::Cells buffer, Args& a) {
-    screen::DrawBufferWindow(buffer, a.top, a.left, a.bottom, a.right, a.style, a.fg, a.bg,
-                             a.explode, a.shadow, a.titleColour, a.title);
+    screen::DrawBufferWindow(buffer, a.top, a.left, a.bottom, a.right, a.style, a.fg, a.bg, a.explode, a.shadow,
+                             a.titleColour, a.title);
   }
   // Fill the screen with a pattern so that untouched cells can be told apart.
   static void Scribble() {
@@ -87,9 +87,8 @@ TEST_F(Window, FiveFrameStylesAndStylesOutOfRange) {
     int written_back;
   };
   const Case cases[] = {
-      {0, "     ", "     ", "     ", 0},  {1, "┌───┐", "│   │", "└───┘", 1},
-      {2, "╔═══╗", "║   ║", "╚═══╝", 2},  {3, "╓───╖", "║   ║", "╙───╜", 3},
-      {4, "╒═══╕", "│   │", "╘═══╛", 4},  {7, "     ", "     ", "     ", 0},
+      {0, "     ", "     ", "     ", 0},  {1, "┌───┐", "│   │", "└───┘", 1}, {2, "╔═══╗", "║   ║", "╚═══╝", 2},
+      {3, "╓───╖", "║   ║", "╙───╜", 3},  {4, "╒═══╕", "│   │", "╘═══╛", 4}, {7, "     ", "     ", "     ", 0},
       {-1, "     ", "     ", "     ", 0}, {5, "     ", "     ", "     ", 0},
   };
   for (const Case& c : cases) {
@@ -213,8 +212,7 @@ std::set<std::pair<int, int>> Changed(const hosts::Snapshot& with, const hosts::
   std::set<std::pair<int, int>> cells;
   for (int row = 1; row <= 25; ++row)
     for (int col = 1; col <= 80; ++col)
-      if (with.Char(row, col) != without.Char(row, col) ||
-          with.Attr(row, col) != without.Attr(row, col))
+      if (with.Char(row, col) != without.Char(row, col) || with.Attr(row, col) != without.Attr(row, col))
         cells.insert({row, col});
   return cells;
 }
@@ -491,8 +489,7 @@ TEST_F(Window, WindowsOffTheScreenStayInsideTheirMemory) {
       a.top = r.top, a.left = r.left, a.bottom = r.bottom, a.right = r.right;
       a.shadow = shadow, a.title = "T", a.explode = 0;
       Draw(a);
-      EXPECT_TRUE(std::equal(outside.begin(), outside.end(), video.begin() + pc::kPageBytes))
-          << r.top << "," << r.left;
+      EXPECT_TRUE(std::equal(outside.begin(), outside.end(), video.begin() + pc::kPageBytes)) << r.top << "," << r.left;
 
       for (size_t size : {size_t{0}, size_t{5}, size_t{3999}, size_t{4000}}) {
         constexpr size_t kGuard = 64;
@@ -500,10 +497,8 @@ TEST_F(Window, WindowsOffTheScreenStayInsideTheirMemory) {
         Args b = a;
         b.shadow = shadow, b.title = "T";
         DrawInto(screen::Cells(memory.data() + kGuard, size), b);
-        EXPECT_TRUE(std::all_of(memory.begin(), memory.begin() + kGuard,
-                                [](uint8_t x) { return x == 0xA5; }));
-        EXPECT_TRUE(
-            std::all_of(memory.end() - kGuard, memory.end(), [](uint8_t x) { return x == 0xA5; }));
+        EXPECT_TRUE(std::all_of(memory.begin(), memory.begin() + kGuard, [](uint8_t x) { return x == 0xA5; }));
+        EXPECT_TRUE(std::all_of(memory.end() - kGuard, memory.end(), [](uint8_t x) { return x == 0xA5; }));
       }
     }
   }

@@ -35,12 +35,18 @@ const kFunctions = [
 
 // Binaryen's wildcard match: '*' is any run of characters.
 const matches = (pattern, name) =>
-  new RegExp(`^${pattern.split('*').map((s) => s.replace(/[\\^$+?.()[\]{}|]/g, '\\$&')).join('.*')}$`, 's').test(name);
+  new RegExp(
+    `^${pattern
+      .split('*')
+      .map((s) => s.replace(/[\\^$+?.()[\]{}|]/g, '\\$&'))
+      .join('.*')}$`,
+    's',
+  ).test(name);
 
 let folder;
 let wat;
 let run;
-let made;  // the list for kWaits
+let made; // the list for kWaits
 before(() => {
   folder = mkdtempSync(join(tmpdir(), 'talven-asyncify-'));
   const wasm = join(folder, 'fixture.wasm');
@@ -48,7 +54,11 @@ before(() => {
   wat = execFileSync('wasm-dis', [wasm], { encoding: 'utf8' });
   run = (waits) => {
     const result = spawnSync('node', [kTool, ...waits], { input: wat, encoding: 'utf8' });
-    return { status: result.status, list: result.stdout.split('\n').filter((line) => line !== ''), note: result.stderr };
+    return {
+      status: result.status,
+      list: result.stdout.split('\n').filter((line) => line !== ''),
+      note: result.stderr,
+    };
   };
   made = run(kWaits);
 });
@@ -62,14 +72,20 @@ describe('the remove-list of a module', () => {
   test("is the patterns of the functions that never wait, in the module's order, and says how many can wait", () => {
     const { status, list, note } = made;
     assert.equal(status, 0, note);
-    assert.deepEqual(list, kFunctions.filter(([, , pattern]) => pattern !== null).map(([, , pattern]) => pattern));
+    assert.deepEqual(
+      list,
+      kFunctions.filter(([, , pattern]) => pattern !== null).map(([, , pattern]) => pattern),
+    );
     const waiting = kFunctions.filter(([, waits]) => waits).length;
     assert.match(note, new RegExp(`asyncify_remove: ${waiting} of ${kFunctions.length} functions can wait`));
   });
 
   for (const [name, waits, pattern, why] of kFunctions) {
-    const what = waits ? 'can wait: no pattern matches it' : pattern ? `never waits: on the list as ${pattern}` :
-      'never waits, and is not on the list';
+    const what = waits
+      ? 'can wait: no pattern matches it'
+      : pattern
+        ? `never waits: on the list as ${pattern}`
+        : 'never waits, and is not on the list';
     test(`${name} ${what} (${why})`, () => {
       const { list } = made;
       const matching = list.filter((p) => matches(p, name));

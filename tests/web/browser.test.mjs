@@ -6,7 +6,17 @@ import { cpSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  canvasPixels, expect, handSteps, kNow, launch, matchPhases, open, play, startServer, status, temporaryFolder,
+  canvasPixels,
+  expect,
+  handSteps,
+  kNow,
+  launch,
+  matchPhases,
+  open,
+  play,
+  startServer,
+  status,
+  temporaryFolder,
   waitForKeyWait,
 } from './harness.mjs';
 
@@ -43,7 +53,11 @@ function assertPicture(pixels, phases, what) {
 const kFirstRun = [...handSteps(), '=k', '=y', '=abc', 'Enter', '=q'];
 
 describe('the screen', () => {
-  for (const [name, query, options] of [['VGA', '', []], ['MDA', 'mono', ['--mono']], ['CGA', 'font=cga', ['--font=cga']]]) {
+  for (const [name, query, options] of [
+    ['VGA', '', []],
+    ['MDA', 'mono', ['--mono']],
+    ['CGA', 'font=cga', ['--font=cga']],
+  ]) {
     test(`the ${name} title screen is the shared rasterizer's picture, pixel for pixel`, async (t) => {
       const browser = await withBrowser(t);
       const expected = expect(headlessFolder(t, 'title'), ['@title'], options);
@@ -57,8 +71,11 @@ describe('the screen', () => {
     const browser = await withBrowser(t);
     const expected = expect(headlessFolder(t, 'scaled'), ['@title']).picture('title')['1-1'];
     // A high-density screen: 2 device pixels a CSS pixel, room for 3 x 720 device pixels across.
-    const page = await open(browser, server.origin, `now=${kNow}&pixel-perfect`,
-      { width: 1100, height: 700, deviceScaleFactor: 2 });
+    const page = await open(browser, server.origin, `now=${kNow}&pixel-perfect`, {
+      width: 1100,
+      height: 700,
+      deviceScaleFactor: 2,
+    });
     const s = await status(page);
     assert.equal(s.scale, 3);
     const box = await page.evaluate(() => {
@@ -69,30 +86,37 @@ describe('the screen', () => {
     assert.equal(box.height * box.ratio, 400 * 3);
     // Centred on whole device pixels.
     assert.equal(Number.isInteger(box.x * box.ratio) && Number.isInteger(box.y * box.ratio), true);
-    const shot = await page.screenshot({ encoding: 'base64', clip: { x: box.x, y: box.y, width: box.width, height: box.height } });
+    const shot = await page.screenshot({
+      encoding: 'base64',
+      clip: { x: box.x, y: box.y, width: box.width, height: box.height },
+    });
     // The screenshot's device pixels against the picture's pixels, each 3 x 3.
-    const differing = await page.evaluate(async (png, picture) => {
-      const image = new Image();
-      image.src = `data:image/png;base64,${png}`;
-      await image.decode();
-      const c = document.createElement('canvas');
-      c.width = image.width;
-      c.height = image.height;
-      const g = c.getContext('2d');
-      g.drawImage(image, 0, 0);
-      const shown = g.getImageData(0, 0, c.width, c.height).data;
-      const source = Uint8Array.from(atob(picture), (ch) => ch.charCodeAt(0));
-      if (c.width !== 2160 || c.height !== 1200) return -1;
-      let bad = 0;
-      for (let y = 0; y < c.height; y++) {
-        for (let x = 0; x < c.width; x++) {
-          const i = (y * c.width + x) * 4;
-          const j = (Math.floor(y / 3) * 720 + Math.floor(x / 3)) * 4;
-          if (shown[i] !== source[j] || shown[i + 1] !== source[j + 1] || shown[i + 2] !== source[j + 2]) bad++;
+    const differing = await page.evaluate(
+      async (png, picture) => {
+        const image = new Image();
+        image.src = `data:image/png;base64,${png}`;
+        await image.decode();
+        const c = document.createElement('canvas');
+        c.width = image.width;
+        c.height = image.height;
+        const g = c.getContext('2d');
+        g.drawImage(image, 0, 0);
+        const shown = g.getImageData(0, 0, c.width, c.height).data;
+        const source = Uint8Array.from(atob(picture), (ch) => ch.charCodeAt(0));
+        if (c.width !== 2160 || c.height !== 1200) return -1;
+        let bad = 0;
+        for (let y = 0; y < c.height; y++) {
+          for (let x = 0; x < c.width; x++) {
+            const i = (y * c.width + x) * 4;
+            const j = (Math.floor(y / 3) * 720 + Math.floor(x / 3)) * 4;
+            if (shown[i] !== source[j] || shown[i + 1] !== source[j + 1] || shown[i + 2] !== source[j + 2]) bad++;
+          }
         }
-      }
-      return bad;
-    }, shot, expected.toString('base64'));
+        return bad;
+      },
+      shot,
+      expected.toString('base64'),
+    );
     assert.equal(differing, 0);
   });
 
@@ -110,7 +134,13 @@ describe('the screen', () => {
     });
     for (const key of ['Tab', 'Backspace', 'F1', 'ArrowUp', 'F5']) await page.keyboard.press(key);
     const seen = await page.evaluate(() => window.seen);
-    assert.deepEqual(seen, [['Tab', true], ['Backspace', true], ['F1', true], ['ArrowUp', true], ['F5', false]]);
+    assert.deepEqual(seen, [
+      ['Tab', true],
+      ['Backspace', true],
+      ['F1', true],
+      ['ArrowUp', true],
+      ['F5', false],
+    ]);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
   });
 });
@@ -127,15 +157,15 @@ describe('playing', () => {
     assert.deepEqual(page.errors, []);
   });
 
-  test("without a fixed clock the program's is the browser's: the deal and the new entry's date are its moment's",
-    async (t) => {
-      const browser = await withBrowser(t);
-      const steps = [...handSteps(), '@sheet', '=k', '=y', '@table'];
-      const expected = expect(headlessFolder(t, 'clock'), steps);
-      const page = await browser.newPage();
-      // The browser's clock stands at kNow, local time, for the page's script.
-      const [year, month, day, hour, minute, second] = kNow.split(/[-T:]/).map(Number);
-      await page.evaluateOnNewDocument((parts) => {
+  test("without a fixed clock the program's is the browser's: the deal and the new entry's date are its moment's", async (t) => {
+    const browser = await withBrowser(t);
+    const steps = [...handSteps(), '@sheet', '=k', '=y', '@table'];
+    const expected = expect(headlessFolder(t, 'clock'), steps);
+    const page = await browser.newPage();
+    // The browser's clock stands at kNow, local time, for the page's script.
+    const [year, month, day, hour, minute, second] = kNow.split(/[-T:]/).map(Number);
+    await page.evaluateOnNewDocument(
+      (parts) => {
         const Real = Date;
         const moment = new Real(...parts).getTime();
         window.Date = class extends Real {
@@ -143,23 +173,30 @@ describe('playing', () => {
             super(...(args.length > 0 ? args : [moment]));
           }
         };
-      }, [year, month - 1, day, hour, minute, Math.floor(second), Math.round((second % 1) * 1000)]);
-      await page.setViewport({ width: 800, height: 520 });
-      await page.goto(`${server.origin}/`);
-      await waitForKeyWait(page, 0);
-      const pictures = await play(page, steps);
-      assertPicture(pictures.sheet, expected.picture('sheet'), 'the score sheet of the deal of that moment');
-      assertPicture(pictures.table, expected.picture('table'), 'the table with the date of that moment');
-      const date = `${String(month).padStart(2, '0')}-${String(day).padStart(2, '0')}-${year}`;
-      assert.match(await page.evaluate(() => document.getElementById('mirror').textContent), new RegExp(date));
-    });
+      },
+      [year, month - 1, day, hour, minute, Math.floor(second), Math.round((second % 1) * 1000)],
+    );
+    await page.setViewport({ width: 800, height: 520 });
+    await page.goto(`${server.origin}/`);
+    await waitForKeyWait(page, 0);
+    const pictures = await play(page, steps);
+    assertPicture(pictures.sheet, expected.picture('sheet'), 'the score sheet of the deal of that moment');
+    assertPicture(pictures.table, expected.picture('table'), 'the table with the date of that moment');
+    const date = `${String(month).padStart(2, '0')}-${String(day).padStart(2, '0')}-${year}`;
+    assert.match(await page.evaluate(() => document.getElementById('mirror').textContent), new RegExp(date));
+  });
 
   test('on-screen keys play where there is no keyboard, and the system keyboard types initials', async (t) => {
     const browser = await withBrowser(t);
     const steps = [...handSteps(), '=k', '=y', '=ab', '@initials'];
     const expected = expect(headlessFolder(t, 'touch'), steps);
-    const page = await open(browser, server.origin, `now=${kNow}`,
-      { width: 900, height: 700, isMobile: true, hasTouch: true, deviceScaleFactor: 1 });
+    const page = await open(browser, server.origin, `now=${kNow}`, {
+      width: 900,
+      height: 700,
+      isMobile: true,
+      hasTouch: true,
+      deviceScaleFactor: 1,
+    });
     assert.equal(await page.evaluate(() => document.getElementById('touch-keys').hidden), false);
     const onScreen = { Space: 'Space', Enter: 'Enter', k: 'Space', y: 'KeyY' };
     const pictures = await play(page, steps, {}, async (p, key) => {
@@ -236,7 +273,7 @@ describe('the all-time table', () => {
     test(`a ${how === 'reload' ? 'reload' : 'closed tab'} in the middle of a run keeps what quitting keeps`, async (t) => {
       const profile = temporaryFolder('ended');
       const folder = headlessFolder(t, 'ended');
-      const unfinished = [...handSteps(), '=k', '=y', '=abc', 'Enter'];  // at the menu, not quitting
+      const unfinished = [...handSteps(), '=k', '=y', '=abc', 'Enter']; // at the menu, not quitting
       expect(folder, [...unfinished, '=q']);
       const table = expect(folder, [...handSteps(), '=k', '=y', '@table']).picture('table');
 
@@ -275,11 +312,11 @@ describe('the all-time table', () => {
     assert.equal((await status(first)).ended, true);
     await first.click('#new-run');
     await waitForKeyWait(first, 0);
-    await play(first, [...handSteps(), '=k', '=y']);  // the first tab now holds the file
+    await play(first, [...handSteps(), '=k', '=y']); // the first tab now holds the file
 
     const second = await open(browser, server.origin, `now=${kNow}`);
     const shown = await play(second, [...handSteps(), '=k', '=y', '@error', 'Space', '=q']);
-    assertPicture(shown.error, error, 'the second tab\'s error window');
+    assertPicture(shown.error, error, "the second tab's error window");
 
     await first.bringToFront();
     await play(first, ['=two', 'Enter', '=q']);
@@ -287,7 +324,7 @@ describe('the all-time table', () => {
     await second.click('#new-run');
     await waitForKeyWait(second, 0);
     const after = await play(second, [...handSteps(), '=k', '=y', '@table']);
-    assertPicture(after.table, table, 'the table with both runs\' entries');
+    assertPicture(after.table, table, "the table with both runs' entries");
   });
 });
 
@@ -311,7 +348,10 @@ describe('the speaker', () => {
       // Never in the past; as far ahead as the machine's clock says, give or take the drift allowed.
       assert.ok(tone.at >= tone.audioNow, `tone ${i} starts before the audio clock's now`);
       const ahead = (tone.startUs - tone.clockUs) / 1e6;
-      assert.ok(Math.abs(tone.at - tone.audioNow - ahead) <= 0.05 + 1e-6, `tone ${i} is ${tone.at - tone.audioNow - ahead} s off`);
+      assert.ok(
+        Math.abs(tone.at - tone.audioNow - ahead) <= 0.05 + 1e-6,
+        `tone ${i} is ${tone.at - tone.audioNow - ahead} s off`,
+      );
       // Tones queued between the same two key waits keep the headless host's
       // spacing, on the machine's clock and on the audio clock.
       const first = tones.findIndex((x) => x.keyWaits === tone.keyWaits);

@@ -6,7 +6,18 @@ import assert from 'node:assert/strict';
 import { readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { expect, handSteps, kNow, launch, open, play, startServer, storedFiles, temporaryFolder, waitForKeyWait } from './harness.mjs';
+import {
+  expect,
+  handSteps,
+  kNow,
+  launch,
+  open,
+  play,
+  startServer,
+  storedFiles,
+  temporaryFolder,
+  waitForKeyWait,
+} from './harness.mjs';
 
 let server;
 let chromium;

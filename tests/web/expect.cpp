@@ -1,7 +1,8 @@
 // What the browser must show and sound: the headless host plays the same keys
 // and the shared rasterizer draws its screens, for the browser test to compare.
 //
-//   talven_web_expect FOLDER [--mono|--font=cga] [--volume=N] [--now=2026-12-20T14:30:15.25] [--hold] [--end-now] STEP...
+//   talven_web_expect FOLDER [--mono|--font=cga] [--volume=N] [--now=2026-12-20T14:30:15.25] [--hold] [--end-now]
+//   STEP...
 //
 // --mono and --font=cga choose the display adapter as the page's ?mono and
 // ?font=cga do.
@@ -89,7 +90,9 @@ bool SoundCardLevelDb(const pc::Tone& tone, int volume, double* db) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("usage: talven_web_expect FOLDER [--mono|--font=cga] [--volume=N] [--now=DATE] [--hold] [--end-now] STEP...\n", stderr);
+    std::fputs(
+        "usage: talven_web_expect FOLDER [--mono|--font=cga] [--volume=N] [--now=DATE] [--hold] [--end-now] STEP...\n",
+        stderr);
     return 2;
   }
   const std::string folder = argv[1];

@@ -132,7 +132,8 @@ export function expect(folder, steps, options = []) {
   const picture = (name) => {
     const phases = {};
     for (const text of [0, 1]) {
-      for (const cursor of [0, 1]) phases[`${text}-${cursor}`] = readFileSync(join(folder, `${name}-${text}-${cursor}.rgba`));
+      for (const cursor of [0, 1])
+        phases[`${text}-${cursor}`] = readFileSync(join(folder, `${name}-${text}-${cursor}.rgba`));
     }
     return phases;
   };
@@ -164,7 +165,7 @@ export async function storedFiles(page) {
   const bytes = Buffer.from(text, 'base64');
   if (bytes[0] !== 1) throw new Error(`the stored folder has version ${bytes[0]}`);
   for (let at = 1; at < bytes.length;) {
-    at += 1;  // flags
+    at += 1; // flags
     const nameLength = bytes.readUInt16LE(at);
     const name = bytes.subarray(at + 2, at + 2 + nameLength).toString('latin1');
     at += 2 + nameLength;

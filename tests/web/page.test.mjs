@@ -8,8 +8,19 @@ import { readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  canvasPixels, expect, handSteps, kNow, launch, open, play, startServer, status, storedFiles, storeFilesBeforeLoad,
-  temporaryFolder, waitForKeyWait,
+  canvasPixels,
+  expect,
+  handSteps,
+  kNow,
+  launch,
+  open,
+  play,
+  startServer,
+  status,
+  storedFiles,
+  storeFilesBeforeLoad,
+  temporaryFolder,
+  waitForKeyWait,
 } from './harness.mjs';
 
 let server;
@@ -42,8 +53,15 @@ async function screenBox(page) {
   return page.evaluate(() => {
     const r = document.getElementById('screen').getBoundingClientRect();
     const bar = document.getElementById('bar').getBoundingClientRect();
-    return { x: r.x, y: r.y, width: r.width, height: r.height, ratio: window.devicePixelRatio,
-             roomWidth: window.innerWidth, roomHeight: window.innerHeight - bar.height };
+    return {
+      x: r.x,
+      y: r.y,
+      width: r.width,
+      height: r.height,
+      ratio: window.devicePixelRatio,
+      roomWidth: window.innerWidth,
+      roomHeight: window.innerHeight - bar.height,
+    };
   });
 }
 
@@ -56,64 +74,75 @@ async function illegibleCells(page, box) {
   let picture;
   for (let tries = 0; ; tries++) {
     const first = await canvasPixels(page);
-    shot = await page.screenshot({ encoding: 'base64', clip: { x: box.x, y: box.y, width: box.width, height: box.height } });
+    shot = await page.screenshot({
+      encoding: 'base64',
+      clip: { x: box.x, y: box.y, width: box.width, height: box.height },
+    });
     const second = await canvasPixels(page);
     if (first.equals(second) || tries === 10) {
       picture = second.toString('base64');
       break;
     }
   }
-  return page.evaluate(async (png, source) => {
-    const image = new Image();
-    image.src = `data:image/png;base64,${png}`;
-    await image.decode();
-    const c = document.createElement('canvas');
-    c.width = image.width;
-    c.height = image.height;
-    const g = c.getContext('2d');
-    g.drawImage(image, 0, 0);
-    const shown = g.getImageData(0, 0, c.width, c.height).data;
-    const dots = Uint8Array.from(atob(source), (ch) => ch.charCodeAt(0));
-    const w = Module.talven.picture.width;
-    const h = Module.talven.picture.height;
-    const cw = w / 80;
-    const ch = h / 25;
-    const distance = (a, i, b, j) => Math.abs(a[i] - b[j]) + Math.abs(a[i + 1] - b[j + 1]) + Math.abs(a[i + 2] - b[j + 2]);
-    const bad = [];
-    for (let row = 0; row < 25; row++) {
-      for (let col = 0; col < 80; col++) {
-        // The cell's colours: each distinct colour of its dots.
-        const colours = [];
-        for (let y = row * ch; y < (row + 1) * ch; y++) {
-          for (let x = col * cw; x < (col + 1) * cw; x++) {
-            const i = (y * w + x) * 4;
-            if (!colours.some((k) => distance(dots, k, dots, i) === 0)) colours.push(i);
+  return page.evaluate(
+    async (png, source) => {
+      const image = new Image();
+      image.src = `data:image/png;base64,${png}`;
+      await image.decode();
+      const c = document.createElement('canvas');
+      c.width = image.width;
+      c.height = image.height;
+      const g = c.getContext('2d');
+      g.drawImage(image, 0, 0);
+      const shown = g.getImageData(0, 0, c.width, c.height).data;
+      const dots = Uint8Array.from(atob(source), (ch) => ch.charCodeAt(0));
+      const w = Module.talven.picture.width;
+      const h = Module.talven.picture.height;
+      const cw = w / 80;
+      const ch = h / 25;
+      const distance = (a, i, b, j) =>
+        Math.abs(a[i] - b[j]) + Math.abs(a[i + 1] - b[j + 1]) + Math.abs(a[i + 2] - b[j + 2]);
+      const bad = [];
+      for (let row = 0; row < 25; row++) {
+        for (let col = 0; col < 80; col++) {
+          // The cell's colours: each distinct colour of its dots.
+          const colours = [];
+          for (let y = row * ch; y < (row + 1) * ch; y++) {
+            for (let x = col * cw; x < (col + 1) * cw; x++) {
+              const i = (y * w + x) * 4;
+              if (!colours.some((k) => distance(dots, k, dots, i) === 0)) colours.push(i);
+            }
           }
-        }
-        let wrong = 0;
-        for (let y = row * ch; y < (row + 1) * ch; y++) {
-          for (let x = col * cw; x < (col + 1) * cw; x++) {
-            const i = (y * w + x) * 4;
-            // The screenshot's pixel whose centre is nearest the dot's.
-            const sx = Math.min(c.width - 1, Math.max(0, Math.round(((x + 0.5) * c.width) / w - 0.5)));
-            const sy = Math.min(c.height - 1, Math.max(0, Math.round(((y + 0.5) * c.height) / h - 0.5)));
-            const j = (sy * c.width + sx) * 4;
-            const own = distance(shown, j, dots, i);
-            if (colours.some((k) => distance(shown, j, dots, k) < own)) wrong++;
+          let wrong = 0;
+          for (let y = row * ch; y < (row + 1) * ch; y++) {
+            for (let x = col * cw; x < (col + 1) * cw; x++) {
+              const i = (y * w + x) * 4;
+              // The screenshot's pixel whose centre is nearest the dot's.
+              const sx = Math.min(c.width - 1, Math.max(0, Math.round(((x + 0.5) * c.width) / w - 0.5)));
+              const sy = Math.min(c.height - 1, Math.max(0, Math.round(((y + 0.5) * c.height) / h - 0.5)));
+              const j = (sy * c.width + sx) * 4;
+              const own = distance(shown, j, dots, i);
+              if (colours.some((k) => distance(shown, j, dots, k) < own)) wrong++;
+            }
           }
+          if (wrong > 0) bad.push({ row, col, wrong });
         }
-        if (wrong > 0) bad.push({ row, col, wrong });
       }
-    }
-    return { bad, shot: [c.width, c.height] };
-  }, shot, picture);
+      return { bad, shot: [c.width, c.height] };
+    },
+    shot,
+    picture,
+  );
 }
 
 describe('the picture', () => {
   for (const [name, viewport] of [
     ['a desktop of 1280 x 800', { width: 1280, height: 800, deviceScaleFactor: 1 }],
     ['a desktop of 1920 x 1080', { width: 1920, height: 1080, deviceScaleFactor: 1 }],
-    ['a phone of 390 x 844 held upright', { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }],
+    [
+      'a phone of 390 x 844 held upright',
+      { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+    ],
   ]) {
     test(`fills ${name} at 4:3, every text cell legible`, async (t) => {
       const page = await open(await context(t), server.origin, `now=${kNow}`, viewport);
@@ -125,7 +154,10 @@ describe('the picture', () => {
       const roomWidth = Math.floor(box.roomWidth * d);
       const roomHeight = Math.floor(box.roomHeight * d);
       assert.ok(Math.abs(width * 3 - height * 4) <= 4, `${width} x ${height} device pixels is not 4:3`);
-      assert.ok(width === roomWidth || height === roomHeight, `${width} x ${height} in a room of ${roomWidth} x ${roomHeight}`);
+      assert.ok(
+        width === roomWidth || height === roomHeight,
+        `${width} x ${height} in a room of ${roomWidth} x ${roomHeight}`,
+      );
       assert.ok(width <= roomWidth && height <= roomHeight);
       assert.ok(Number.isInteger(Math.round(box.x * d * 1000) / 1000), 'on a whole device pixel');
       if (viewport.width === 390) {
@@ -142,7 +174,7 @@ describe('the picture', () => {
 
   test('nothing is drawn while nothing changes', async (t) => {
     const page = await open(await context(t), server.origin, `now=${kNow}`);
-    await play(page, ['Space']);  // the board: nothing on it blinks
+    await play(page, ['Space']); // the board: nothing on it blinks
     const drawn = (await status(page)).draws;
     await page.evaluate(() => new Promise((r) => setTimeout(r, 500)));
     assert.equal((await status(page)).draws, drawn);
@@ -152,8 +184,13 @@ describe('the picture', () => {
 describe('taps', () => {
   test('a whole hand is placed by tapping the boxes on a phone', async (t) => {
     const sheet = expect(headlessFolder(t, 'taps'), [...handSteps(), '@sheet']).picture('sheet');
-    const page = await open(await context(t), server.origin, `now=${kNow}`,
-      { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    const page = await open(await context(t), server.origin, `now=${kNow}`, {
+      width: 390,
+      height: 844,
+      deviceScaleFactor: 3,
+      isMobile: true,
+      hasTouch: true,
+    });
     const box = await screenBox(page);
     // The middle of a cell, 0-based, in CSS pixels.
     const cell = (row, col) => [box.x + ((col + 0.5) * box.width) / 80, box.y + ((row + 0.5) * box.height) / 25];
@@ -162,12 +199,12 @@ describe('taps', () => {
       await page.touchscreen.tap(...cell(row, col));
       await waitForKeyWait(page, before);
     };
-    await tap(12, 40);  // the title: a tap is the space bar
+    await tap(12, 40); // the title: a tap is the space bar
     for (let n = 1; n <= 24; n++) {
       // Box n: its row of boxes 4 rows high from row 2, its column 8 cells wide from column 4.
       await tap(2 + 4 * Math.floor((n - 1) / 5) + 2, 4 + 8 * ((n - 1) % 5) + 3);
     }
-    await tap(12, 60);  // the last card goes by itself: any key
+    await tap(12, 60); // the last card goes by itself: any key
     const shown = await canvasPixels(page);
     const match = Object.values(sheet).some((phase) => phase.equals(shown));
     assert.ok(match, 'the score sheet of the hand placed in box order');
@@ -180,9 +217,16 @@ describe('taps', () => {
     const before = await canvasPixels(page);
     const waits = (await status(page)).keyWaits;
     const toned = await page.evaluate(() => Module.talven.tones.length);
-    await page.mouse.click(box.x + (7.5 * box.width) / 80, box.y + (4.5 * box.height) / 25);  // box 1 again
+    await page.mouse.click(box.x + (7.5 * box.width) / 80, box.y + (4.5 * box.height) / 25); // box 1 again
     await waitForKeyWait(page, waits);
-    const tones = await page.evaluate((n) => Module.talven.tones.slice(n).map((x) => x.freqHz).filter((f) => f > 0), toned);
+    const tones = await page.evaluate(
+      (n) =>
+        Module.talven.tones
+          .slice(n)
+          .map((x) => x.freqHz)
+          .filter((f) => f > 0),
+      toned,
+    );
     assert.equal(tones.length, 1, 'the refusal sounds');
     assert.ok(Math.abs(tones[0] - 1976) < 20, `the refusal's pitch, not ${tones[0]} Hz`);
     assert.deepEqual(await canvasPixels(page), before, 'nothing placed');
@@ -209,7 +253,7 @@ async function spokenText(page) {
 }
 
 describe('a screen reader', () => {
-  test('finds the screen\'s text, which changes with it, and hears what changed', async (t) => {
+  test("finds the screen's text, which changes with it, and hears what changed", async (t) => {
     const page = await open(await context(t), server.origin, `now=${kNow}`);
     let spoken = await spokenText(page);
     assert.match(spoken, /Hit ENTER to begin or SPACE BAR to skip the rules/);
@@ -247,7 +291,10 @@ describe('no network', () => {
     await page.reload();
     await waitForKeyWait(page, 0);
     const shown = await canvasPixels(page);
-    assert.ok(Object.values(expected).some((phase) => phase.equals(shown)), 'the title screen, with no network');
+    assert.ok(
+      Object.values(expected).some((phase) => phase.equals(shown)),
+      'the title screen, with no network',
+    );
     assert.deepEqual(page.errors, []);
   });
 });
@@ -278,7 +325,9 @@ describe('problems', () => {
     await waitForKeyWait(page, 0);
     assert.equal(await page.evaluate(() => document.getElementById('problems').hidden), true);
     await play(page, [...handSteps(), '=k', '=y']);
-    const problems = await page.evaluate(() => [...document.querySelectorAll('#problems li')].map((li) => li.textContent));
+    const problems = await page.evaluate(() =>
+      [...document.querySelectorAll('#problems li')].map((li) => li.textContent),
+    );
     assert.deepEqual(problems, ['TALVEN.HGH: 100 bytes long where a table has 150: move it away to start a new table']);
     const box = await screenBox(page);
     const line = await page.evaluate(() => ({ top: document.getElementById('problems').getBoundingClientRect().top }));
@@ -298,7 +347,9 @@ describe('problems', () => {
     await page.goto(`${server.origin}/?now=${kNow}`);
     await waitForKeyWait(page, 0);
     await play(page, [...handSteps(), '=k', '=y', '=abc', 'Enter']);
-    const problems = await page.evaluate(() => [...document.querySelectorAll('#problems li')].map((li) => li.textContent));
+    const problems = await page.evaluate(() =>
+      [...document.querySelectorAll('#problems li')].map((li) => li.textContent),
+    );
     assert.equal(problems.length, 1);
     assert.match(problems[0], /The files this browser keeps for the page are damaged/);
     assert.equal(await page.evaluate(() => localStorage.getItem('talven-folder')), damaged);
@@ -313,7 +364,9 @@ describe('problems', () => {
     await session.send('Storage.clearDataForOrigin', { origin: server.origin, storageTypes: 'local_storage' });
     assert.deepEqual(await storedFiles(page), {});
     await play(page, ['=c', 'Enter']);
-    const problems = await page.evaluate(() => [...document.querySelectorAll('#problems li')].map((li) => li.textContent));
+    const problems = await page.evaluate(() =>
+      [...document.querySelectorAll('#problems li')].map((li) => li.textContent),
+    );
     assert.equal(problems.length, 1);
     assert.match(problems[0], /storage for this page was cleared while the game was open/);
     const table = (await storedFiles(page))['TALVEN.HGH'];
@@ -322,7 +375,7 @@ describe('problems', () => {
   });
 });
 
-describe('an earlier version\'s files', () => {
+describe("an earlier version's files", () => {
   test('the table an earlier page kept in IndexedDB is taken over', async (t) => {
     const folder = headlessFolder(t, 'earlier');
     expect(folder, [...handSteps(), '=k', '=y', '=old', 'Enter', '=q']);
@@ -331,25 +384,31 @@ describe('an earlier version\'s files', () => {
     const page = await c.newPage();
     // A document of the page's address without the page: the manifest.
     await page.goto(`${server.origin}/manifest.webmanifest`);
-    await page.evaluate((bytes) => new Promise((resolve, reject) => {
-      const open = indexedDB.open('/talven', 21);
-      open.onupgradeneeded = () => {
-        const store = open.result.createObjectStore('FILE_DATA');
-        store.createIndex('timestamp', 'timestamp', { unique: false });
-      };
-      open.onsuccess = () => {
-        const tx = open.result.transaction('FILE_DATA', 'readwrite');
-        tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 16877 }, '/talven');
-        tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33206, contents: Uint8Array.from(bytes) },
-          '/talven/TALVEN.HGH');
-        tx.oncomplete = () => {
-          open.result.close();
-          resolve();
-        };
-        tx.onerror = () => reject(tx.error);
-      };
-      open.onerror = () => reject(open.error);
-    }), [...table]);
+    await page.evaluate(
+      (bytes) =>
+        new Promise((resolve, reject) => {
+          const open = indexedDB.open('/talven', 21);
+          open.onupgradeneeded = () => {
+            const store = open.result.createObjectStore('FILE_DATA');
+            store.createIndex('timestamp', 'timestamp', { unique: false });
+          };
+          open.onsuccess = () => {
+            const tx = open.result.transaction('FILE_DATA', 'readwrite');
+            tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 16877 }, '/talven');
+            tx.objectStore('FILE_DATA').put(
+              { timestamp: new Date(), mode: 33206, contents: Uint8Array.from(bytes) },
+              '/talven/TALVEN.HGH',
+            );
+            tx.oncomplete = () => {
+              open.result.close();
+              resolve();
+            };
+            tx.onerror = () => reject(tx.error);
+          };
+          open.onerror = () => reject(open.error);
+        }),
+      [...table],
+    );
     await page.goto(`${server.origin}/?now=${kNow}`);
     await waitForKeyWait(page, 0);
     await page.waitForFunction(() => localStorage.getItem('talven-taken-over') !== null, { polling: 50 });

@@ -12,7 +12,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "web: ${missing[*]} not installed: the browser build and its test are skipped"
   exit 0
 fi
-if [ ! -d tests/web/node_modules/puppeteer-core ]; then
+if [ ! -d tests/web/node_modules/puppeteer-core ] || [ ! -x tests/web/node_modules/.bin/prettier ]; then
   npm ci --prefix tests/web --no-audit --no-fund
 fi
 

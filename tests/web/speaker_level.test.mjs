@@ -24,8 +24,12 @@ function offlineAudio(rate) {
       super(1, rate * 2, rate);
       window.offlineContexts.push(this);
     }
-    resume() { return Promise.resolve(); }
-    close() { return Promise.resolve(); }
+    resume() {
+      return Promise.resolve();
+    }
+    close() {
+      return Promise.resolve();
+    }
   }
   window.offlineContexts = [];
   window.AudioContext = Offline;
@@ -35,7 +39,8 @@ function offlineAudio(rate) {
 async function renderedLevelDb(page) {
   return page.evaluate(async () => {
     const data = (await window.offlineContexts[0].startRendering()).getChannelData(0);
-    let first = -1, last = -1;
+    let first = -1,
+      last = -1;
     for (let i = 0; i < data.length; i++) {
       if (Math.abs(data[i]) > 1e-6) {
         if (first < 0) first = i;
@@ -49,7 +54,11 @@ async function renderedLevelDb(page) {
   });
 }
 
-for (const [name, query] of [['the default volume', ''], ['volume 100', '&volume=100'], ['volume 20', '&volume=20']]) {
+for (const [name, query] of [
+  ['the default volume', ''],
+  ['volume 100', '&volume=100'],
+  ['volume 20', '&volume=20'],
+]) {
   test(`the refusal beep at ${name} is as loud as the sound card's, within 0.1 dB`, async (t) => {
     const folder = temporaryFolder('level');
     t.after(() => rmSync(folder, { recursive: true, force: true }));

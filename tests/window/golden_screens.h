@@ -71,7 +71,8 @@ inline bool ParseGolden(const std::filesystem::path& path, GoldenScreen* out) {
     }
   }
   char shown[16] = {};
-  if (std::sscanf(lines[2 * pc::kRows + 1].c_str(), "cursor %d,%d %15s", &out->cursor_row, &out->cursor_col, shown) != 3)
+  if (std::sscanf(lines[2 * pc::kRows + 1].c_str(), "cursor %d,%d %15s", &out->cursor_row, &out->cursor_col, shown) !=
+      3)
     return false;
   --out->cursor_row;
   --out->cursor_col;

@@ -12,8 +12,8 @@ namespace {
 
 using hosts::window::KeyTranslator;
 
-constexpr uint16_t kNone = KMOD_NONE, kShift = KMOD_LSHIFT, kCtrl = KMOD_LCTRL, kAlt = KMOD_LALT,
-                   kAltGr = KMOD_RALT, kNum = KMOD_NUM;
+constexpr uint16_t kNone = KMOD_NONE, kShift = KMOD_LSHIFT, kCtrl = KMOD_LCTRL, kAlt = KMOD_LALT, kAltGr = KMOD_RALT,
+                   kNum = KMOD_NUM;
 
 // One key press: its key event, then (when not null) the text it types.
 struct Press {
@@ -30,9 +30,9 @@ TEST(WindowKeys, PressesGiveThePcPairs) {
       {SDLK_a, kShift, "A", {{'A', 0x1E}}},
       {SDLK_9, kNone, "9", {{'9', 0x0A}}},
       {SDLK_SEMICOLON, kShift, ":", {{':', 0x27}}},
-      {SDLK_e, kAltGr, "\xE2\x82\xAC", {}},              // the euro sign: no code page 437 code
-      {SDLK_QUOTE, kNone, "\xC3\xA9", {{0x82, 0}}},       // é typed on the layout
-      {SDLK_q, kAltGr, "@", {{'@', 0x03}}},               // AltGr types the layout's characters
+      {SDLK_e, kAltGr, "\xE2\x82\xAC", {}},          // the euro sign: no code page 437 code
+      {SDLK_QUOTE, kNone, "\xC3\xA9", {{0x82, 0}}},  // é typed on the layout
+      {SDLK_q, kAltGr, "@", {{'@', 0x03}}},          // AltGr types the layout's characters
       // Named keys from the shared table, their text dropped.
       {SDLK_RETURN, kNone, nullptr, {{0x0D, 0x1C}}},
       {SDLK_RETURN, kCtrl, nullptr, {{0x0A, 0x1C}}},

@@ -27,7 +27,7 @@ TEST(WindowLayout, PictureInTheWindow) {
       {kVga, {1920, 1080}, false, {{240, 0, 1440, 1080}, {2, 2}, true}},  // bars left and right
       {kVga, {800, 1000}, false, {{0, 200, 800, 600}, {1, 1}, true}},     // bars above and below
       {kVga, {2560, 1600}, false, {{213, 0, 2133, 1600}, {2, 4}, true}},
-      {kVga, {360, 270}, false, {{0, 0, 360, 270}, {1, 1}, true}},       // smaller than the dots
+      {kVga, {360, 270}, false, {{0, 0, 360, 270}, {1, 1}, true}},  // smaller than the dots
       {kMda, {720, 540}, false, {{0, 0, 720, 540}, {1, 1}, true}},
       {kCga, {640, 480}, false, {{0, 0, 640, 480}, {1, 1}, true}},
       // Pixel-perfect: the largest whole number, centred.
@@ -52,14 +52,13 @@ TEST(WindowLayout, FirstWindowFitsTheDesktop) {
   };
   const Case cases[] = {
       {kVga, false, {1728, 972}, {720, 540}},  // 1920 x 1080 less a tenth
-      {kVga, false, {2304, 1296}, {1440, 1080}},
-      {kVga, true, {1728, 972}, {1440, 800}},
-      {kMda, true, {1728, 972}, {1440, 700}},
-      {kCga, false, {1728, 972}, {1280, 960}},
+      {kVga, false, {2304, 1296}, {1440, 1080}}, {kVga, true, {1728, 972}, {1440, 800}},
+      {kMda, true, {1728, 972}, {1440, 700}},    {kCga, false, {1728, 972}, {1280, 960}},
       {kVga, false, {640, 480}, {720, 540}},  // at least once
   };
   for (const Case& c : cases)
-    EXPECT_EQ(FirstWindowSize(c.picture, c.pixel_perfect, c.usable), c.want) << c.usable.width << "x" << c.usable.height;
+    EXPECT_EQ(FirstWindowSize(c.picture, c.pixel_perfect, c.usable), c.want)
+        << c.usable.width << "x" << c.usable.height;
 }
 
 }  // namespace
@@ -73,16 +72,16 @@ TEST(WindowLayout, CellUnderAPoint) {
   };
   const Case cases[] = {
       {{0, 0, 720, 400}, 0, 0, true, 0, 0},
-      {{0, 0, 720, 400}, 8, 15, true, 0, 0},      // the first cell's last dot
+      {{0, 0, 720, 400}, 8, 15, true, 0, 0},  // the first cell's last dot
       {{0, 0, 720, 400}, 9, 16, true, 1, 1},
       {{0, 0, 720, 400}, 719, 399, true, 24, 79},
-      {{0, 0, 720, 400}, 720, 399, false, 0, 0},  // just past the picture
+      {{0, 0, 720, 400}, 720, 399, false, 0, 0},      // just past the picture
       {{240, 0, 1440, 1080}, 239, 500, false, 0, 0},  // on the bar at the left
       {{240, 0, 1440, 1080}, 240, 0, true, 0, 0},
       {{240, 0, 1440, 1080}, 240 + 1440 / 2, 1080 / 2, true, 12, 40},
-      {{0, 200, 800, 600}, 400, 199, false, 0, 0},    // on the bar above
+      {{0, 200, 800, 600}, 400, 199, false, 0, 0},  // on the bar above
       {{0, 200, 800, 600}, 799, 799, true, 24, 79},
-      {{-10, -50, 720, 400}, 0, 0, true, 3, 1},       // a picture larger than the window
+      {{-10, -50, 720, 400}, 0, 0, true, 3, 1},  // a picture larger than the window
   };
   for (const Case& c : cases) {
     int row = 0, column = 0;

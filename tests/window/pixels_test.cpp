@@ -58,10 +58,9 @@ TEST_F(WindowPixels, TitleScreenOfTheGameDrawnFromTheFont) {
     uint32_t fg, bg;
   };
   const Expect cells[] = {
-      {1, 1, 0xDA, white, blue},  {1, 78, 0xBF, white, blue}, {22, 1, 0xC0, white, blue},
-      {22, 78, 0xD9, white, blue}, {1, 40, 0xC4, white, blue}, {5, 1, 0xB3, white, blue},
-      {1, 2, '[', white, blue},   {1, 3, 'F', yellow, blue},  {4, 21, 0xDB, white, blue},
-      {4, 26, 0xDB, white, blue}, {23, 16, 'H', yellow, blue}, {23, 20, 'E', yellow, blue},
+      {1, 1, 0xDA, white, blue},  {1, 78, 0xBF, white, blue}, {22, 1, 0xC0, white, blue},  {22, 78, 0xD9, white, blue},
+      {1, 40, 0xC4, white, blue}, {5, 1, 0xB3, white, blue},  {1, 2, '[', white, blue},    {1, 3, 'F', yellow, blue},
+      {4, 21, 0xDB, white, blue}, {4, 26, 0xDB, white, blue}, {23, 16, 'H', yellow, blue}, {23, 20, 'E', yellow, blue},
   };
   for (const Expect& e : cells) {
     ASSERT_EQ(screen.cells[(e.row * 80 + e.col) * 2], e.code) << e.row << "," << e.col;
@@ -76,8 +75,8 @@ TEST_F(WindowPixels, TitleScreenOfTheGameDrawnFromTheFont) {
 
 TEST_F(WindowPixels, BlinkingCellInBothPhasesAndTheCursor) {
   WindowHost& host = Open(PixelPerfect());
-  Put(3, 10, 'B', 0x8E);   // yellow on black, blinking
-  Put(3, 11, 'b', 0xCE);   // yellow on red, blinking
+  Put(3, 10, 'B', 0x8E);  // yellow on black, blinking
+  Put(3, 11, 'b', 0xCE);  // yellow on red, blinking
   pc::SetCursorPosition(0, 6, 20);
   const uint32_t yellow = kVgaPalette[14], red = kVgaPalette[4], black = 0, grey = kVgaPalette[7];
   struct Phase {
@@ -113,19 +112,19 @@ TEST_F(WindowPixels, MonochromeAttributesOnThePhosphor) {
     hosts::Phosphor phosphor;
     hosts::PhosphorColours colours;
   };
-  for (const Case& c : {Case{hosts::Phosphor::kGreen, hosts::kGreenPhosphor},
-                        Case{hosts::Phosphor::kAmber, hosts::kAmberPhosphor}}) {
+  for (const Case& c :
+       {Case{hosts::Phosphor::kGreen, hosts::kGreenPhosphor}, Case{hosts::Phosphor::kAmber, hosts::kAmberPhosphor}}) {
     o.phosphor = c.phosphor;
     WindowHost& host = Open(o);
     ASSERT_EQ(pc::GetVideoState().mode, pc::kModeMono80);
     pc::SetCursorVisible(false);
-    Put(2, 0, 'N', 0x07);   // normal
-    Put(2, 1, 'I', 0x0F);   // intensity
-    Put(2, 2, 'U', 0x01);   // underline
-    Put(2, 3, 'V', 0x09);   // bright underline
-    Put(2, 4, 'R', 0x70);   // reverse
-    Put(2, 5, 'X', 0x00);   // nothing shows
-    Put(2, 6, 'K', 0x87);   // blinking
+    Put(2, 0, 'N', 0x07);  // normal
+    Put(2, 1, 'I', 0x0F);  // intensity
+    Put(2, 2, 'U', 0x01);  // underline
+    Put(2, 3, 'V', 0x09);  // bright underline
+    Put(2, 4, 'R', 0x70);  // reverse
+    Put(2, 5, 'X', 0x00);  // nothing shows
+    Put(2, 6, 'K', 0x87);  // blinking
     host.Present();
     const Shot shot = Read(host);
     Keep(shot, "window-mda");
@@ -207,8 +206,8 @@ TEST_F(WindowPixels, FourByThreeBetweenBlackBars) {
     for (int y = 0; y < shot.size.height; y += 5)
       for (int x = 0; x < shot.size.width; x += 5) {
         const bool inside = x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-        ASSERT_EQ(shot.At(x, y), inside ? kVgaPalette[1] : 0u) << c.window.width << "x" << c.window.height << " at "
-                                                                << x << "," << y;
+        ASSERT_EQ(shot.At(x, y), inside ? kVgaPalette[1] : 0u)
+            << c.window.width << "x" << c.window.height << " at " << x << "," << y;
       }
   }
 }
@@ -247,8 +246,8 @@ TEST(WindowDriver, OnlyDriversThatShowAWindowUnlessAskedFor) {
     bool shows;
   };
   const Case cases[] = {
-      {"x11", nullptr, true},          {"wayland", nullptr, true},        {"x11", "wayland", true},
-      {"offscreen", nullptr, false},   {"dummy", nullptr, false},         {"offscreen", "x11", false},
+      {"x11", nullptr, true},           {"wayland", nullptr, true}, {"x11", "wayland", true},
+      {"offscreen", nullptr, false},    {"dummy", nullptr, false},  {"offscreen", "x11", false},
       {"offscreen", "offscreen", true}, {"dummy", "DUMMY", true},
   };
   for (const Case& c : cases)

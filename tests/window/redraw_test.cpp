@@ -80,7 +80,8 @@ TEST_F(WindowRedraw, ChangedPixelsAloneGiveTheWholePictureOnEveryGoldenScreen) {
         host.display().Redraw();
         const Shot whole = Read(host);
         EXPECT_EQ(Differ(whole, want), 0) << what << ": drawn whole";
-        if (golden.name == "board_hidden") Keep(partial, "window-redraw-" + golden.name + "-" + std::to_string(step.frame));
+        if (golden.name == "board_hidden")
+          Keep(partial, "window-redraw-" + golden.name + "-" + std::to_string(step.frame));
       }
       frame += 64;
     }

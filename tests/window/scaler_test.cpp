@@ -78,8 +78,10 @@ int WorstChannelError(const Scaler& s, const Picture& p, const std::vector<uint3
       const Sample c = Along(x - l.picture.x, p.size.width, l.prescale.width, l.picture.width);
       const auto dot = [&](int dx, int dy) { return p.dots[static_cast<size_t>(dy) * p.size.width + dx]; };
       for (int shift : {0, 8, 16}) {
-        const double top = Channel(dot(c.near, r.near), shift) * (1 - c.share) + Channel(dot(c.far, r.near), shift) * c.share;
-        const double bottom = Channel(dot(c.near, r.far), shift) * (1 - c.share) + Channel(dot(c.far, r.far), shift) * c.share;
+        const double top = Channel(dot(c.near, r.near), shift) * (1 - c.share) +
+                           Channel(dot(c.far, r.near), shift) * c.share;
+        const double bottom = Channel(dot(c.near, r.far), shift) * (1 - c.share) +
+                              Channel(dot(c.far, r.far), shift) * c.share;
         const double want = top * (1 - r.share) + bottom * r.share;
         const double got = Channel(drawn[static_cast<size_t>(y) * window.width + x], shift);
         worst = std::max(worst, static_cast<int>(std::ceil(std::abs(got - want) - 1e-9)));
@@ -95,20 +97,20 @@ struct Case {
 };
 std::string Name(const Case& c) {
   return std::to_string(c.picture.width) + "x" + std::to_string(c.picture.height) + " in " +
-         std::to_string(c.window.width) + "x" + std::to_string(c.window.height) + (c.pixel_perfect ? " pixel-perfect" : "");
+         std::to_string(c.window.width) + "x" + std::to_string(c.window.height) +
+         (c.pixel_perfect ? " pixel-perfect" : "");
 }
 const Case kCases[] = {
-    {{720, 400}, {720, 540}, false},    // the first window: rows blended, columns whole
-    {{720, 400}, {1000, 750}, false},   // both blended
-    {{720, 400}, {1440, 1080}, false},  // prescale 2, then rows
-    {{720, 400}, {1920, 1080}, false},  // bars left and right
-    {{720, 400}, {2560, 1600}, false},  // prescale 2 x 4
-    {{720, 400}, {360, 270}, false},    // smaller than the dots: some are skipped
-    {{720, 350}, {720, 540}, false},    // monochrome
-    {{640, 400}, {640, 480}, false},    // 8x8 look
-    {{720, 400}, {1440, 800}, true},    // whole numbers only
-    {{720, 400}, {2000, 1200}, true},
-    {{720, 400}, {700, 300}, true},     // a window too small: the picture cut
+    {{720, 400}, {720, 540}, false},                                    // the first window: rows blended, columns whole
+    {{720, 400}, {1000, 750}, false},                                   // both blended
+    {{720, 400}, {1440, 1080}, false},                                  // prescale 2, then rows
+    {{720, 400}, {1920, 1080}, false},                                  // bars left and right
+    {{720, 400}, {2560, 1600}, false},                                  // prescale 2 x 4
+    {{720, 400}, {360, 270}, false},                                    // smaller than the dots: some are skipped
+    {{720, 350}, {720, 540}, false},                                    // monochrome
+    {{640, 400}, {640, 480}, false},                                    // 8x8 look
+    {{720, 400}, {1440, 800}, true},                                    // whole numbers only
+    {{720, 400}, {2000, 1200}, true},  {{720, 400}, {700, 300}, true},  // a window too small: the picture cut
 };
 
 TEST(WindowScaler, SharpBilinearByItsDefinition) {
@@ -136,10 +138,16 @@ TEST(WindowScaler, RedrawingWhatAChangeCoversEqualsRedrawingAll) {
     const Scaler s(c.picture, LayOut(c.picture, c.window, c.pixel_perfect));
     const int w = c.picture.width, h = c.picture.height;
     const Rect changes[] = {
-        {0, 0, 1, 1},         {w - 1, h - 1, 1, 1}, {w - 1, 0, 1, 1},   {0, h - 1, 1, 1},
-        {9 * 7, 16 * 14, 45, 16},                   // a blinking word
-        {9 * 5, 16 * 22 + 13, 9, 2},                // the cursor's rows
-        {0, 200, w, 1},       {361, 0, 1, h},       {100, 101, 3, 2},   {0, 0, w, h},
+        {0, 0, 1, 1},
+        {w - 1, h - 1, 1, 1},
+        {w - 1, 0, 1, 1},
+        {0, h - 1, 1, 1},
+        {9 * 7, 16 * 14, 45, 16},     // a blinking word
+        {9 * 5, 16 * 22 + 13, 9, 2},  // the cursor's rows
+        {0, 200, w, 1},
+        {361, 0, 1, h},
+        {100, 101, 3, 2},
+        {0, 0, w, h},
     };
     for (const Rect& wanted : changes) {
       const Rect change = Clip(wanted, c.picture);  // the cursor's rows are below a monochrome picture
@@ -172,7 +180,7 @@ TEST(WindowScaler, ACellCoversOnlyItsNeighbourhood) {
       // blends a little of row 80 into row 79's. Columns are whole.
       {{720, 540}, {90, 107, 9, 23}},
       {{1440, 1080}, {180, 215, 18, 45}},
-      {{720, 400}, {90, 80, 9, 16}},    // 1:1
+      {{720, 400}, {90, 80, 9, 16}},  // 1:1
   };
   for (const Want& want : wants) {
     const Scaler s(vga, LayOut(vga, want.window, want.window.height == 400));

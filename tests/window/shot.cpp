@@ -53,9 +53,9 @@ std::optional<Image> ReadXwd(const std::string& path, std::string* error) {
     return std::nullopt;
   }
   const auto field = [&](int n) { return Big32(b, 4 * static_cast<size_t>(n)); };
-  const uint32_t header_size = field(0), format = field(2), width = field(4), height = field(5),
-                 byte_order = field(7), bits_per_pixel = field(11), bytes_per_line = field(12), red_mask = field(14),
-                 green_mask = field(15), blue_mask = field(16), ncolors = field(19);
+  const uint32_t header_size = field(0), format = field(2), width = field(4), height = field(5), byte_order = field(7),
+                 bits_per_pixel = field(11), bytes_per_line = field(12), red_mask = field(14), green_mask = field(15),
+                 blue_mask = field(16), ncolors = field(19);
   if (field(1) != 7 || format != 2 || (bits_per_pixel != 32 && bits_per_pixel != 24)) {
     *error = "not a true-colour XWD file";
     return std::nullopt;
@@ -142,8 +142,8 @@ int main(int argc, char** argv) {
 
   const hosts::LookGeometry g = hosts::GeometryOf(look);
   const int cell_lines = g.cell_height * g.line_repeat;
-  const hosts::window::Layout layout =
-      hosts::window::LayOut({g.width(), g.height()}, {image->width, image->height}, true);
+  const hosts::window::Layout layout = hosts::window::LayOut({g.width(), g.height()}, {image->width, image->height},
+                                                             true);
   const int n = layout.prescale.width;
   // A dot of the picture: the middle pixel of its n x n square.
   const auto dot = [&](int x, int y) -> uint32_t {
@@ -169,11 +169,11 @@ int main(int argc, char** argv) {
       cell_at(row, col, cell, colours);
       if (colours.size() == 1) ++plain[*colours.begin()];
     }
-  const uint32_t background =
-      plain.empty() ? 0
-                    : std::max_element(plain.begin(), plain.end(), [](const auto& a, const auto& b) {
-                        return a.second < b.second;
-                      })->first;
+  const uint32_t background = plain.empty()
+                                  ? 0
+                                  : std::max_element(plain.begin(), plain.end(), [](const auto& a, const auto& b) {
+                                      return a.second < b.second;
+                                    })->first;
 
   std::string text, attrs;
   for (int row = 0; row < pc::kRows; ++row) {

@@ -185,8 +185,8 @@ inline bool Dot(const CellLook& c, int x, int font_row) {
 }
 
 // Mismatches of the cell at (row, col) of a 1:1 picture at (left, top).
-inline int CellMismatches(const Shot& shot, const CellLook& c, int row, int col, uint32_t fg, uint32_t bg,
-                          int left = 0, int top = 0) {
+inline int CellMismatches(const Shot& shot, const CellLook& c, int row, int col, uint32_t fg, uint32_t bg, int left = 0,
+                          int top = 0) {
   int bad = 0;
   for (int y = 0; y < c.height * c.line_repeat; ++y)
     for (int x = 0; x < c.width; ++x) {

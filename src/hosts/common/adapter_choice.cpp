@@ -16,8 +16,6 @@ PhosphorColours PhosphorFor(const Options& options) {
   return kGreenPhosphor;
 }
 
-pc::AdapterKind TerminalAdapter(bool monochrome) {
-  return monochrome ? pc::AdapterKind::kMda : pc::AdapterKind::kVga;
-}
+pc::AdapterKind TerminalAdapter(bool monochrome) { return monochrome ? pc::AdapterKind::kMda : pc::AdapterKind::kVga; }
 
 }  // namespace hosts

@@ -27,8 +27,8 @@ struct Design {
     const auto& rows = kCgaFont8x8[code];
     for (int r = 0; r < 8; ++r)
       for (int c = 0; c < 8; ++c)
-        if (rows[r] & (0x80 >> c)) Fill(left + c * size, top + r * size, left + (c + 1) * size - 1,
-                                        top + (r + 1) * size - 1, rgb);
+        if (rows[r] & (0x80 >> c))
+          Fill(left + c * size, top + r * size, left + (c + 1) * size - 1, top + (r + 1) * size - 1, rgb);
   }
 };
 

@@ -39,8 +39,8 @@ bool PhosphorNamed(std::string_view name, Phosphor* out) {
 
 }  // namespace
 
-bool ParseOptions(const std::vector<std::string_view>& args, const char* sound_variable,
-                  const char* volume_variable, Options* out, std::string* error) {
+bool ParseOptions(const std::vector<std::string_view>& args, const char* sound_variable, const char* volume_variable,
+                  Options* out, std::string* error) {
   Options o;
   if (sound_variable && *sound_variable && !SoundNamed(sound_variable, &o.sound)) {
     *error = std::string(kSoundVariable) + "=" + sound_variable + ": expected speaker, bell or off";

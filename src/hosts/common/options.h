@@ -35,8 +35,8 @@ inline constexpr const char* kVolumeVariable = "TALVEN_VOLUME";  // 0 to 100
 
 // args without the program's name; the variables' values or nullptr. False
 // with a message naming the bad argument.
-bool ParseOptions(const std::vector<std::string_view>& args, const char* sound_variable,
-                  const char* volume_variable, Options* out, std::string* error);
+bool ParseOptions(const std::vector<std::string_view>& args, const char* sound_variable, const char* volume_variable,
+                  Options* out, std::string* error);
 
 // The host a run gets: the one asked for, or without a choice the terminal when
 // started in one (standard input and output terminals), the window when started

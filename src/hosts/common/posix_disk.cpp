@@ -104,9 +104,7 @@ uint64_t SizeLimit() {
 
 // Whether a write of count bytes at offset at would pass the limit, which the
 // system would cut it short at.
-bool PassesSizeLimit(off_t at, size_t count) {
-  return static_cast<uint64_t>(at) + count > SizeLimit();
-}
+bool PassesSizeLimit(off_t at, size_t count) { return static_cast<uint64_t>(at) + count > SizeLimit(); }
 
 // A write that fell short of count bytes: for the limit, or for want of room.
 int ShortWriteError(off_t at, size_t count) { return PassesSizeLimit(at, count) ? EFBIG : ENOSPC; }
@@ -472,8 +470,7 @@ int PosixDisk::NameNewFile(NewFile& file, const std::string& to, bool replace) {
   return 0;
 }
 
-int16_t PosixDisk::CreateTemporary(const char* folder, uint16_t attributes, int16_t& handle,
-                                   std::string& name) {
+int16_t PosixDisk::CreateTemporary(const char* folder, uint16_t attributes, int16_t& handle, std::string& name) {
   const mode_t mode = (attributes & 1) != 0 ? 0444 : 0666;
   std::string prefix = folder;
   if (!prefix.empty() && prefix.back() != '/') prefix += '/';

@@ -89,8 +89,7 @@ class PosixDisk final : public pc::Dos {
 
   int16_t Open(const char* name, uint8_t mode, int16_t& handle) override;
   int16_t Create(const char* name, uint16_t attributes, int16_t& handle) override;
-  int16_t CreateTemporary(const char* folder, uint16_t attributes, int16_t& handle,
-                          std::string& name) override;
+  int16_t CreateTemporary(const char* folder, uint16_t attributes, int16_t& handle, std::string& name) override;
   int16_t Rename(const char* from, const char* to) override;
   int16_t Rewrite(int16_t handle, const uint8_t* bytes, uint16_t count) override;
   int16_t Commit(int16_t handle) override;
@@ -128,8 +127,8 @@ class PosixDisk final : public pc::Dos {
   std::string TemporaryName(const std::string& prefix);
   int MakeNewFile(const std::string& prefix, mode_t mode, int lock, NewFile& made);
   int NameNewFile(NewFile& file, const std::string& to, bool replace);
-  int SaveByRename(int16_t handle, const OpenFile& held, const struct stat& mine, const uint8_t* bytes,
-                   uint16_t count, bool replace);
+  int SaveByRename(int16_t handle, const OpenFile& held, const struct stat& mine, const uint8_t* bytes, uint16_t count,
+                   bool replace);
   int WriteInPlace(int fd, const uint8_t* bytes, uint16_t count, off_t old_size);
   ssize_t WriteAt(int fd, const void* bytes, size_t count, off_t at);
   int CommitFile(int fd);

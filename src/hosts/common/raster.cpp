@@ -66,12 +66,9 @@ CellColours ColoursOf(Look look, const PhosphorColours& phosphor, uint8_t attr, 
 
 const uint8_t* GlyphRows(Look look, uint8_t code) {
   switch (look) {
-    case Look::kVga:
-      return kVgaFont9x16[code].data();
-    case Look::kMda:
-      return kMdaFont9x14[code].data();
-    case Look::kCga:
-      return kCgaFont8x8[code].data();
+    case Look::kVga: return kVgaFont9x16[code].data();
+    case Look::kMda: return kMdaFont9x14[code].data();
+    case Look::kCga: return kCgaFont8x8[code].data();
   }
   return kVgaFont9x16[code].data();
 }

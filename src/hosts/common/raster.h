@@ -56,8 +56,8 @@ struct TextScreen {
   std::array<uint8_t, pc::kPageBytes> cells{};  // page 0: character, attribute
   pc::Cursor cursor;                            // 0-based
   bool cursor_visible = false;
-  bool text_blink_on = true;  // false: the phase that hides blinking characters
-  bool cursor_on = true;      // the cursor's blink phase
+  bool text_blink_on = true;           // false: the phase that hides blinking characters
+  bool cursor_on = true;               // the cursor's blink phase
   bool intensity_backgrounds = false;  // bit 7 selects bright backgrounds, no blinking
 };
 // The machine's page 0, cursor and blink mode, with the phases of its clock.

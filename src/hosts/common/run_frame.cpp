@@ -26,8 +26,7 @@ RunEnd EndOf(const pc::PowerOff& off) {
   return {Ending::kInputEnded, 0};
 }
 
-RunFrame::RunFrame(Program program, Problems problems)
-    : program_(std::move(program)), problems_(std::move(problems)) {}
+RunFrame::RunFrame(Program program, Problems problems) : program_(std::move(program)), problems_(std::move(problems)) {}
 
 void RunFrame::PowerOn(pc::Host& host, pc::AdapterKind adapter) {
   end_ = {};

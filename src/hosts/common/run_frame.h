@@ -53,9 +53,9 @@ struct RunEnd {
 };
 
 // The exit statuses the README names.
-inline constexpr int kStatusEnded = 0;       // a quit, a closed window
-inline constexpr int kStatusLost = 1;        // the terminal's input or the window's display went away
-inline constexpr int kStatusCannotRun = 2;   // no terminal, no window (the hosts' own)
+inline constexpr int kStatusEnded = 0;         // a quit, a closed window
+inline constexpr int kStatusLost = 1;          // the terminal's input or the window's display went away
+inline constexpr int kStatusCannotRun = 2;     // no terminal, no window (the hosts' own)
 inline constexpr int kStatusSignalBase = 128;  // + the signal's number
 
 int ExitStatus(const RunEnd& end);

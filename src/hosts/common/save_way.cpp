@@ -21,7 +21,7 @@ bool InPlaceInstead(int rename_failed) {
     case EPERM:
     case EROFS:  // the folder may not be written after all
     case EBUSY:
-    case EXDEV:  // a mount point
+    case EXDEV:    // a mount point
     case ETXTBSY:  // a file open elsewhere cannot be replaced (SMB)
     case EOPNOTSUPP:
     case ENOSYS: return true;

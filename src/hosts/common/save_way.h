@@ -32,7 +32,7 @@ struct SaveFacts {
     kGone,   // no file has the name now
     kOther,  // the name stands for another file now
   };
-  uint16_t count = 0;           // bytes to write at offset 0
+  uint16_t count = 0;                // bytes to write at offset 0
   uint64_t size_limit = UINT64_MAX;  // the file-size limit in bytes (UINT64_MAX for none)
   Name name = Name::kHeld;
   bool folder_writable = true;  // the player may make and rename files in the file's folder

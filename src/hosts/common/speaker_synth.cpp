@@ -9,9 +9,7 @@ namespace hosts {
 namespace {
 
 // n / 1,000,000 rounded to the nearest, halves away from zero.
-int64_t RoundedMillionth(int64_t n) {
-  return n >= 0 ? (n + 500'000) / 1'000'000 : -((-n + 500'000) / 1'000'000);
-}
+int64_t RoundedMillionth(int64_t n) { return n >= 0 ? (n + 500'000) / 1'000'000 : -((-n + 500'000) / 1'000'000); }
 
 }  // namespace
 
@@ -60,8 +58,7 @@ SpeakerWave WaveFor(uint32_t freq_hz, int sample_rate) {
   return {hz, OddHarmonics(hz, HarmonicLimitHz(sample_rate))};
 }
 
-SpeakerSynth::SpeakerSynth(int sample_rate, float level)
-    : sample_rate_(sample_rate), level_(level) {}
+SpeakerSynth::SpeakerSynth(int sample_rate, float level) : sample_rate_(sample_rate), level_(level) {}
 
 int64_t SpeakerSynth::SampleAt(uint64_t machine_us) const {
   const int64_t us = static_cast<int64_t>(machine_us) - static_cast<int64_t>(anchor_us_);
@@ -104,8 +101,8 @@ bool SpeakerSynth::Render(std::span<float> out) {
     const double cycles_per_sample = t.hz / sample_rate_;
     for (int64_t i = first; i < last; ++i) {
       const double cycles = (static_cast<double>(i - t.start) + 0.5) * cycles_per_sample;
-      out[static_cast<size_t>(i - from)] =
-          level_ * static_cast<float>(BandLimitedSquare(cycles - std::floor(cycles), t.harmonics));
+      out[static_cast<size_t>(i - from)] = level_ * static_cast<float>(
+                                                        BandLimitedSquare(cycles - std::floor(cycles), t.harmonics));
     }
     sound = true;
   }

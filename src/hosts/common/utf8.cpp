@@ -44,18 +44,13 @@ bool NextCodePoint(std::string_view text, size_t& at, char32_t* out) {
   Utf8Decoder decoder;
   while (at < text.size()) {
     switch (decoder.Feed(static_cast<uint8_t>(text[at]))) {
-      case Utf8Decoder::Step::kMore:
-        ++at;
-        break;
+      case Utf8Decoder::Step::kMore: ++at; break;
       case Utf8Decoder::Step::kCharacter:
         ++at;
         *out = decoder.code_point();
         return true;
-      case Utf8Decoder::Step::kInvalid:
-        ++at;
-        return false;
-      case Utf8Decoder::Step::kBroken:
-        return false;  // the byte that broke it off is the next piece's
+      case Utf8Decoder::Step::kInvalid: ++at; return false;
+      case Utf8Decoder::Step::kBroken: return false;  // the byte that broke it off is the next piece's
     }
   }
   return false;  // cut off at the end

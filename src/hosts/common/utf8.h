@@ -29,8 +29,8 @@ class Utf8Decoder {
 
  private:
   char32_t code_point_ = 0;
-  int left_ = 0;          // continuation bytes still to come
-  uint8_t low_ = 0x80;    // the range of the next continuation byte
+  int left_ = 0;        // continuation bytes still to come
+  uint8_t low_ = 0x80;  // the range of the next continuation byte
   uint8_t high_ = 0xBF;
 };
 

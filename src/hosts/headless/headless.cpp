@@ -24,8 +24,7 @@ std::string Snapshot::Text(int row, int from, int to) const {
 }
 
 std::string Snapshot::Golden() const {
-  static constexpr std::string_view kLetters =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::map<uint8_t, char> letter;
   std::string legend, attrs;
   for (int r = 1; r <= pc::kRows; ++r) {
@@ -123,9 +122,7 @@ void HeadlessHost::WaitForKey() {
         step.fn();
         insert_at_ = -1;
         break;
-      case Step::kKey:
-        pc::PushKey(step.key);
-        return;
+      case Step::kKey: pc::PushKey(step.key); return;
     }
   }
   throw pc::PowerOff{0};

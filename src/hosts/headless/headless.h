@@ -112,7 +112,6 @@ SessionResult RunSession(HeadlessHost& host, const std::function<void()>& entry,
                          pc::AdapterKind adapter = pc::AdapterKind::kVga);
 // The same for a whole program: ended from outside, its end_run_now and
 // closing screen run as in every host.
-SessionResult RunSession(HeadlessHost& host, const Program& program,
-                         pc::AdapterKind adapter = pc::AdapterKind::kVga);
+SessionResult RunSession(HeadlessHost& host, const Program& program, pc::AdapterKind adapter = pc::AdapterKind::kVga);
 
 }  // namespace hosts

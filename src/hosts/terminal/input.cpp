@@ -19,11 +19,9 @@ struct TildeEntry {
 };
 //                                       n  key
 constexpr std::array<TildeEntry, 20> kTilde = {{
-    {1, K::kHome},     {2, K::kInsert},   {3, K::kDelete},   {4, K::kEnd},
-    {5, K::kPageUp},   {6, K::kPageDown}, {7, K::kHome},     {8, K::kEnd},
-    {11, K::kF1},      {12, K::kF2},      {13, K::kF3},      {14, K::kF4},
-    {15, K::kF5},      {17, K::kF6},      {18, K::kF7},      {19, K::kF8},
-    {20, K::kF9},      {21, K::kF10},     {23, K::kF11},     {24, K::kF12},
+    {1, K::kHome}, {2, K::kInsert}, {3, K::kDelete}, {4, K::kEnd},  {5, K::kPageUp}, {6, K::kPageDown}, {7, K::kHome},
+    {8, K::kEnd},  {11, K::kF1},    {12, K::kF2},    {13, K::kF3},  {14, K::kF4},    {15, K::kF5},      {17, K::kF6},
+    {18, K::kF7},  {19, K::kF8},    {20, K::kF9},    {21, K::kF10}, {23, K::kF11},   {24, K::kF12},
 }};
 
 // SS3 and a final byte: the numeric keypad in application mode. These are
@@ -33,10 +31,22 @@ struct KeypadEntry {
   NamedKey key;
 };
 constexpr std::array<KeypadEntry, 16> kKeypad = {{
-    {'M', K::kPadEnter}, {'j', K::kPadTimes}, {'k', K::kPadPlus}, {'m', K::kPadMinus},
-    {'n', K::kPadPoint}, {'o', K::kPadDivide}, {'p', K::kPad0},   {'q', K::kPad1},
-    {'r', K::kPad2},     {'s', K::kPad3},      {'t', K::kPad4},   {'u', K::kPad5},
-    {'v', K::kPad6},     {'w', K::kPad7},      {'x', K::kPad8},   {'y', K::kPad9},
+    {'M', K::kPadEnter},
+    {'j', K::kPadTimes},
+    {'k', K::kPadPlus},
+    {'m', K::kPadMinus},
+    {'n', K::kPadPoint},
+    {'o', K::kPadDivide},
+    {'p', K::kPad0},
+    {'q', K::kPad1},
+    {'r', K::kPad2},
+    {'s', K::kPad3},
+    {'t', K::kPad4},
+    {'u', K::kPad5},
+    {'v', K::kPad6},
+    {'w', K::kPad7},
+    {'x', K::kPad8},
+    {'y', K::kPad9},
 }};
 
 // The final byte shared by CSI and SS3 forms: cursor keys, Home/End, F1-F4.
@@ -80,15 +90,11 @@ void InputParser::Tick(int64_t now_ms, std::vector<pc::Key>& keys) {
   params_.clear();
 }
 
-int64_t InputParser::Deadline() const {
-  return state_ == State::kGround ? -1 : last_byte_ms_ + kEscDelayMs;
-}
+int64_t InputParser::Deadline() const { return state_ == State::kGround ? -1 : last_byte_ms_ + kEscDelayMs; }
 
 void InputParser::Byte(uint8_t b, std::vector<pc::Key>& keys) {
   switch (state_) {
-    case State::kGround:
-      Ground(b, keys);
-      return;
+    case State::kGround: Ground(b, keys); return;
 
     case State::kEscape:
       if (b == '[') {
@@ -156,8 +162,7 @@ void InputParser::Byte(uint8_t b, std::vector<pc::Key>& keys) {
 
     case State::kUtf8:
       switch (decoder_.Feed(b)) {
-        case Utf8Decoder::Step::kMore:
-          return;
+        case Utf8Decoder::Step::kMore: return;
         case Utf8Decoder::Step::kCharacter:
           state_ = State::kGround;
           Character(decoder_.code_point(), keys);
@@ -174,22 +179,15 @@ void InputParser::Byte(uint8_t b, std::vector<pc::Key>& keys) {
 
 void InputParser::Ground(uint8_t b, std::vector<pc::Key>& keys) {
   switch (b) {
-    case 0x1B:
-      state_ = State::kEscape;
-      return;
+    case 0x1B: state_ = State::kEscape; return;
     case 0x0D:
-    case 0x0A:
-      keys.push_back(KeyFor(K::kEnter));
-      return;
+    case 0x0A: keys.push_back(KeyFor(K::kEnter)); return;
     case 0x08:
-    case 0x7F:
-      keys.push_back(KeyFor(K::kBackspace));
-      return;
+    case 0x7F: keys.push_back(KeyFor(K::kBackspace)); return;
     case 0x00:  // Ctrl-@ is Ctrl-2 on a PC
       keys.push_back({0, 0x03});
       return;
-    default:
-      break;
+    default: break;
   }
   if (b >= 0x1C && b <= 0x1F) {
     keys.push_back(kControlPunctuation[b - 0x1C]);
@@ -212,10 +210,8 @@ void InputParser::Character(char32_t ch, std::vector<pc::Key>& keys) {
   // Typed on a PC with Alt and the keypad: the code, no scan code. Characters
   // that code page 437 has no code for cannot be typed there at all.
   const int code = UnicodeToCp437(ch);
-  if (code >= 0x20 && code < 0x7F)
-    keys.push_back(KeyForCharacter(static_cast<uint8_t>(code)));
-  else if (code > 0)
-    keys.push_back({static_cast<uint8_t>(code), 0});
+  if (code >= 0x20 && code < 0x7F) keys.push_back(KeyForCharacter(static_cast<uint8_t>(code)));
+  else if (code > 0) keys.push_back({static_cast<uint8_t>(code), 0});
 }
 
 void InputParser::FinishCsi(uint8_t final_byte, std::vector<pc::Key>& keys) {

@@ -41,8 +41,8 @@ class InputParser {
 
   bool utf8_;
   State state_ = State::kGround;
-  std::string params_;        // parameter and intermediate bytes of a CSI
-  Utf8Decoder decoder_;       // a UTF-8 character being assembled
+  std::string params_;   // parameter and intermediate bytes of a CSI
+  Utf8Decoder decoder_;  // a UTF-8 character being assembled
   int64_t last_byte_ms_ = 0;
 };
 

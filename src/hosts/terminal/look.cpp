@@ -32,7 +32,7 @@ int Distance(uint32_t a, uint32_t b) {
 constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // ASCII stand-ins for the codes that are not ASCII, 16 to a line.
-constexpr std::string_view kAsciiLow =   // 0 to 31
+constexpr std::string_view kAsciiLow =  // 0 to 31
     " oohdcs**oomfdd*><|!PS_|^v><L-^v";
 constexpr std::string_view kAsciiHigh =  // 128 to 255
     "CueaaaaceeeiiiAA"
@@ -149,8 +149,7 @@ std::string Sgr(const Pen& pen) {
   return s + "m";
 }
 
-std::string ClosingScreen(std::span<const uint8_t> page, pc::Cursor cursor, const CellContext& context,
-                          int width) {
+std::string ClosingScreen(std::span<const uint8_t> page, pc::Cursor cursor, const CellContext& context, int width) {
   if (cursor.row == 0 || width <= 0) return {};
   const int cols = width < pc::kColumns ? width : pc::kColumns;
   std::string out = "\x1b[0m\x1b[H\x1b[2J";

@@ -74,7 +74,6 @@ std::string Sgr(const Pen& pen);
 // page above the cursor's row (at most width columns of them), printed from the
 // top left of a cleared screen, so that whatever follows starts on the
 // cursor's row. Empty when the cursor is on the first row.
-std::string ClosingScreen(std::span<const uint8_t> page, pc::Cursor cursor, const CellContext& context,
-                          int width);
+std::string ClosingScreen(std::span<const uint8_t> page, pc::Cursor cursor, const CellContext& context, int width);
 
 }  // namespace hosts::terminal

@@ -30,8 +30,7 @@ Screen::Screen(const Capabilities& caps, ColourDepth depth, bool utf8, int lines
 }
 
 std::string Screen::TooSmallMessage(int cols, int rows) {
-  return "Talven needs a terminal of 80 x 25; this one is " + std::to_string(cols) + " x " +
-         std::to_string(rows) + ".";
+  return "Talven needs a terminal of 80 x 25; this one is " + std::to_string(cols) + " x " + std::to_string(rows) + ".";
 }
 
 void Screen::Resized() {

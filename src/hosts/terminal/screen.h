@@ -77,11 +77,11 @@ class Screen {
   // were made for (StyleOf's, 256 at a time rather than 2,000).
   std::array<Style, 256> attributes_{};
   int attributes_for_ = -1;
-  std::string out_;         // what the next write sends
-  bool entered_ = false;    // the terminal is ours
-  bool drawn_ = false;      // and something was written to it
-  bool valid_ = false;      // the writer knows what the terminal shows
-  bool too_small_ = false;  // the message is up instead of the page
+  std::string out_;             // what the next write sends
+  bool entered_ = false;        // the terminal is ours
+  bool drawn_ = false;          // and something was written to it
+  bool valid_ = false;          // the writer knows what the terminal shows
+  bool too_small_ = false;      // the message is up instead of the page
   int cursor_visibility_ = -1;  // -1: not known
   bool blinking_ = false;
   bool blink_on_ = true;

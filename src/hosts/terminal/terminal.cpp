@@ -7,14 +7,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,7 +33,6 @@
 #include "hosts/terminal/terminfo.h"
 #include "hosts/terminal/undo_stack.h"
 #include "pc/machine.h"
-
 
 namespace hosts::terminal {
 
@@ -142,7 +141,8 @@ void TerminalHost::InstallSignals() {
   g_stop_requested = 0;
   g_continued = 0;
   for (int sig : {SIGWINCH, SIGTSTP, SIGCONT}) {
-    struct sigaction action {}, previous{};
+    struct sigaction action {
+    }, previous{};
     action.sa_handler = OnOwnSignal;
     sigemptyset(&action.sa_mask);
     sigaction(sig, &action, &previous);
@@ -216,8 +216,7 @@ void TerminalHost::Sound(const pc::Tone& note) {
       // The bell has one sound: a melody rings it once, a single tone not at all.
       if (note.melody_start && !ending()) screen_->Bell();
       break;
-    case SoundChoice::kOff:
-      break;
+    case SoundChoice::kOff: break;
   }
 }
 

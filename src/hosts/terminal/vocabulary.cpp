@@ -40,8 +40,8 @@ Vocabulary::Vocabulary(const Capabilities& caps, int lines, int cols)
   for (const std::string* s : {&caps_.bold, &caps_.rev, &caps_.smul})
     if (!s->empty() && !SgrParameters(*s, &params)) sgr_ = false;
   for (int c : {0, 7, 8, 15, 16, 255})
-    if (c < colours_ && (!SgrParameters(Expand(caps_.setaf, c), &params) ||
-                         !SgrParameters(Expand(caps_.setab, c), &params)))
+    if (c < colours_ &&
+        (!SgrParameters(Expand(caps_.setaf, c), &params) || !SgrParameters(Expand(caps_.setab, c), &params)))
       sgr_ = false;
   // A terminal whose entry ends underlining with ECMA-48's 24 knows 22 and 27.
   sgr_off_ = sgr_ && caps_.rmul == "\x1b[24m";
@@ -208,8 +208,6 @@ Pen Vocabulary::ErasePen(const Style& s, const Pen* current) const {
   return {now.fg, caps_.bce ? s.pen.bg : now.bg, static_cast<uint8_t>(now.renditions & kBold)};
 }
 
-std::string Vocabulary::EraseCells(int n) const {
-  return n > 0 && n <= cols_ ? Word(kErase, n) : std::string();
-}
+std::string Vocabulary::EraseCells(int n) const { return n > 0 && n <= cols_ ? Word(kErase, n) : std::string(); }
 
 }  // namespace hosts::terminal

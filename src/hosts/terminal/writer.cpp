@@ -8,16 +8,14 @@ namespace hosts::terminal {
 
 namespace {
 
-size_t GlyphBytes(char32_t glyph) {
-  return glyph < 0x80 ? 1 : glyph < 0x800 ? 2 : glyph < 0x10000 ? 3 : 4;
-}
+size_t GlyphBytes(char32_t glyph) { return glyph < 0x80 ? 1 : glyph < 0x800 ? 2 : glyph < 0x10000 ? 3 : 4; }
 
 }  // namespace
 
 // One row of the page as the writer goes along it.
 struct Writer::Row {
-  int line;        // the terminal's row
-  int left;        // the terminal's column of the page's first
+  int line;  // the terminal's row
+  int left;  // the terminal's column of the page's first
   const Style* want;
   Style* shown;
   bool* known;
@@ -130,9 +128,8 @@ void Writer::DrawRow(const Row& row, std::string& out) {
     // its own pen, is a run of its own.
     int last = col, contiguous = col;
     if (col != row.cursor_col)
-      for (int c = col + 1; c < pc::kColumns && c != row.cursor_col && row.want[c].glyph == s.glyph &&
-                            LookSame(row.want[c], s);
-           ++c)
+      for (int c = col + 1;
+           c < pc::kColumns && c != row.cursor_col && row.want[c].glyph == s.glyph && LookSame(row.want[c], s); ++c)
         if (row.Needs(c)) {
           if (contiguous == c - 1) contiguous = c;
           last = c;
@@ -167,8 +164,7 @@ void Writer::DrawRow(const Row& row, std::string& out) {
     // The rest of the row erased, when it is all such blanks and the line
     // ends where the page does.
     bool rest_blank = erasable && row.to_edge && !caps.el.empty();
-    for (int c = col; rest_blank && c < pc::kColumns; ++c)
-      rest_blank = c != row.cursor_col && LookSame(row.want[c], s);
+    for (int c = col; rest_blank && c < pc::kColumns; ++c) rest_blank = c != row.cursor_col && LookSame(row.want[c], s);
     if (rest_blank && erase_change.size() + caps.el.size() + MoveCost(row.At(col), row.next) < best) {
       how = kEraseLine;
       chosen = pc::kColumns - 1;
@@ -205,8 +201,7 @@ void Writer::DrawRow(const Row& row, std::string& out) {
   }
 }
 
-void Writer::Draw(std::span<const Style, pc::kPageCells> page, int top, int left, int cursor_cell,
-                  std::string& out) {
+void Writer::Draw(std::span<const Style, pc::kPageCells> page, int top, int left, int cursor_cell, std::string& out) {
   std::array<Row, pc::kRows> rows;
   std::array<int, pc::kRows> first;
   for (int r = 0; r < pc::kRows; ++r) {

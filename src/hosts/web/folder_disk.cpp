@@ -93,8 +93,8 @@ FolderDisk::Handle* FolderDisk::Find(int16_t handle) {
   return it == handles_.end() ? nullptr : &it->second;
 }
 
-int16_t FolderDisk::Opened(std::shared_ptr<File> file, const std::string& name, bool reads, bool writes,
-                           bool written, int16_t& handle) {
+int16_t FolderDisk::Opened(std::shared_ptr<File> file, const std::string& name, bool reads, bool writes, bool written,
+                           int16_t& handle) {
   if (static_cast<int>(handles_.size()) >= kMaxHandles) return e::kTooManyOpenFiles;
   // DOS gave a program its own files from 5 on, after the standard devices.
   int16_t h = 5;
@@ -147,8 +147,7 @@ int16_t FolderDisk::Create(const char* name, uint16_t attributes, int16_t& handl
   return 0;
 }
 
-int16_t FolderDisk::CreateTemporary(const char* folder, uint16_t attributes, int16_t& handle,
-                                    std::string& name) {
+int16_t FolderDisk::CreateTemporary(const char* folder, uint16_t attributes, int16_t& handle, std::string& name) {
   std::string prefix = folder;
   if (!prefix.empty() && prefix.back() != '/') prefix += '/';
   std::string plain;

@@ -51,8 +51,7 @@ class FolderDisk final : public pc::Dos {
 
   // changed is told the name of each file whose content changed, as the
   // POSIX disk tells it (posix_disk.h).
-  explicit FolderDisk(std::function<void(const std::string& name)> changed = {})
-      : changed_(std::move(changed)) {}
+  explicit FolderDisk(std::function<void(const std::string& name)> changed = {}) : changed_(std::move(changed)) {}
 
   // What the folder holds now, and all of it replaced (open handles keep the
   // files they hold).
@@ -61,8 +60,7 @@ class FolderDisk final : public pc::Dos {
 
   int16_t Open(const char* name, uint8_t mode, int16_t& handle) override;
   int16_t Create(const char* name, uint16_t attributes, int16_t& handle) override;
-  int16_t CreateTemporary(const char* folder, uint16_t attributes, int16_t& handle,
-                          std::string& name) override;
+  int16_t CreateTemporary(const char* folder, uint16_t attributes, int16_t& handle, std::string& name) override;
   int16_t Rename(const char* from, const char* to) override;
   int16_t Rewrite(int16_t handle, const uint8_t* bytes, uint16_t count) override;
   int16_t Commit(int16_t handle) override;

@@ -48,9 +48,8 @@ bool ParseDateTime(std::string_view t, pc::DateTime* out) {
   pc::DateTime d;
   if (t.size() != 19 && t.size() != 22) return false;
   if (t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':' || t[16] != ':') return false;
-  if (!Number(t, 0, 4, 1980, 2099, &d.year) || !Number(t, 5, 2, 1, 12, &d.month) ||
-      !Number(t, 8, 2, 1, 31, &d.day) || !Number(t, 11, 2, 0, 23, &d.hour) ||
-      !Number(t, 14, 2, 0, 59, &d.minute) || !Number(t, 17, 2, 0, 59, &d.second))
+  if (!Number(t, 0, 4, 1980, 2099, &d.year) || !Number(t, 5, 2, 1, 12, &d.month) || !Number(t, 8, 2, 1, 31, &d.day) ||
+      !Number(t, 11, 2, 0, 23, &d.hour) || !Number(t, 14, 2, 0, 59, &d.minute) || !Number(t, 17, 2, 0, 59, &d.second))
     return false;
   if (t.size() == 22 && (t[19] != '.' || !Number(t, 20, 2, 0, 99, &d.hundredths))) return false;
   *out = d;

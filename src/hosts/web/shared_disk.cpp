@@ -22,8 +22,7 @@ bool ValidMode(uint8_t mode) { return (mode & 7) < 3 && ((mode >> 4) & 7) < 5; }
 
 }  // namespace
 
-SharedDisk::SharedDisk(TabStore& store)
-    : store_(store), disk_([this](const std::string&) { written_ = true; }) {}
+SharedDisk::SharedDisk(TabStore& store) : store_(store), disk_([this](const std::string&) { written_ = true; }) {}
 
 SharedDisk::~SharedDisk() {
   // A run that ended without closing its files: they are closed as the
@@ -82,8 +81,7 @@ int16_t SharedDisk::Create(const char* name, uint16_t attributes, int16_t& handl
   return Opened(err, handle, name, lock_id);
 }
 
-int16_t SharedDisk::CreateTemporary(const char* folder, uint16_t attributes, int16_t& handle,
-                                    std::string& name) {
+int16_t SharedDisk::CreateTemporary(const char* folder, uint16_t attributes, int16_t& handle, std::string& name) {
   int lock_id = 0;
   Begin(folder, kNoLock, &lock_id);
   const int16_t err = disk_.CreateTemporary(folder, attributes, handle, name);

@@ -53,8 +53,7 @@ class SharedDisk final : public pc::Dos {
 
   int16_t Open(const char* name, uint8_t mode, int16_t& handle) override;
   int16_t Create(const char* name, uint16_t attributes, int16_t& handle) override;
-  int16_t CreateTemporary(const char* folder, uint16_t attributes, int16_t& handle,
-                          std::string& name) override;
+  int16_t CreateTemporary(const char* folder, uint16_t attributes, int16_t& handle, std::string& name) override;
   int16_t Rename(const char* from, const char* to) override;
   int16_t Rewrite(int16_t handle, const uint8_t* bytes, uint16_t count) override;
   int16_t Commit(int16_t handle) override;
@@ -78,8 +77,8 @@ class SharedDisk final : public pc::Dos {
 
   TabStore& store_;
   FolderDisk disk_;
-  bool written_ = false;  // the disk closed a file that was written
-  std::map<int16_t, int> locks_;  // open handles and their locks (0: none)
+  bool written_ = false;                  // the disk closed a file that was written
+  std::map<int16_t, int> locks_;          // open handles and their locks (0: none)
   std::map<int16_t, std::string> names_;  // open handles and the names they were opened by
   std::set<std::string> temporaries_;     // temporary files not yet given a name of their own
 };

@@ -34,13 +34,11 @@ std::vector<Note> NotesFor(const pc::Tone& tone, SoundChoice sound, int volume_p
     return {{wave.hz, start_s, duration_s, wave.odd_harmonics, level}};
   };
   switch (sound) {
-    case SoundChoice::kSpeaker:
-      return note(tone.freq_hz, static_cast<double>(tone.duration_us) / 1e6);
+    case SoundChoice::kSpeaker: return note(tone.freq_hz, static_cast<double>(tone.duration_us) / 1e6);
     case SoundChoice::kBell:
       if (!tone.melody_start) return {};
       return note(kBellHz, kBellS);
-    case SoundChoice::kOff:
-      break;
+    case SoundChoice::kOff: break;
   }
   return {};
 }

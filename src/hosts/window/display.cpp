@@ -178,8 +178,8 @@ void Display::Convert(const Rect& area) {
   const size_t from = static_cast<size_t>(area.y) * surface_size_.width + area.x;
   auto* to = static_cast<uint8_t*>(surface_->pixels) + static_cast<size_t>(area.y) * surface_->pitch +
              static_cast<size_t>(area.x) * bytes;
-  SDL_ConvertPixels(area.width, area.height, SDL_PIXELFORMAT_ARGB8888, staging_.data() + from,
-                    surface_size_.width * 4, surface_->format->format, to, surface_->pitch);
+  SDL_ConvertPixels(area.width, area.height, SDL_PIXELFORMAT_ARGB8888, staging_.data() + from, surface_size_.width * 4,
+                    surface_->format->format, to, surface_->pitch);
 }
 
 void Display::Draw() {

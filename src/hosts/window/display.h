@@ -89,14 +89,14 @@ class Display {
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's pixels, the video driver's or SDL's
   Size surface_size_;
-  bool direct_ = false;             // the surface holds 0xXXRRGGBB pixels
-  std::vector<uint32_t> staging_;   // the window's pixels, for a surface of another format
+  bool direct_ = false;            // the surface holds 0xXXRRGGBB pixels
+  std::vector<uint32_t> staging_;  // the window's pixels, for a surface of another format
   Size picture_;
   bool pixel_perfect_ = false;
-  std::vector<uint32_t> dots_;      // the picture as last uploaded
-  std::vector<Rect> stale_;         // rectangles of the picture changed since they were drawn
-  bool redraw_all_ = true;          // every pixel of the window must be worked out again
-  std::vector<Rect> drawn_;         // of the window, drawn and not yet shown
+  std::vector<uint32_t> dots_;  // the picture as last uploaded
+  std::vector<Rect> stale_;     // rectangles of the picture changed since they were drawn
+  bool redraw_all_ = true;      // every pixel of the window must be worked out again
+  std::vector<Rect> drawn_;     // of the window, drawn and not yet shown
   Scaler scaler_;
 };
 

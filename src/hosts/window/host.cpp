@@ -146,20 +146,17 @@ void WindowHost::Follow() {
 void WindowHost::Handle(const SDL_Event& event) {
   std::vector<pc::Key> pressed;
   switch (event.type) {
-    case SDL_QUIT:
-      End({Ending::kWindowClosed, 0});
+    case SDL_QUIT: End({Ending::kWindowClosed, 0});
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          End({Ending::kWindowClosed, 0});
+        case SDL_WINDOWEVENT_CLOSE: End({Ending::kWindowClosed, 0});
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
           redraw_ = true;  // draw it all again, for the window's size now
           break;
-        default:
-          break;
+        default: break;
       }
       break;
     case SDL_RENDER_TARGETS_RESET:
@@ -182,9 +179,7 @@ void WindowHost::Handle(const SDL_Event& event) {
       }
       keys_.KeyDown(event.key.keysym.sym, event.key.keysym.mod, pressed);
       break;
-    case SDL_TEXTINPUT:
-      keys_.Text(event.text.text, pressed);
-      break;
+    case SDL_TEXTINPUT: keys_.Text(event.text.text, pressed); break;
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_LEFT) Click(event.button.x, event.button.y, pressed);
       break;

@@ -23,9 +23,9 @@ struct Rect {
 };
 
 struct Layout {
-  Rect picture;       // in the window's pixels; the rest of the window is black
-  Size prescale;      // whole-number nearest-pixel factors before the linear step
-  bool linear_step;   // false: the prescaled picture is the final one
+  Rect picture;      // in the window's pixels; the rest of the window is black
+  Size prescale;     // whole-number nearest-pixel factors before the linear step
+  bool linear_step;  // false: the prescaled picture is the final one
   friend bool operator==(const Layout&, const Layout&) = default;
 };
 

@@ -61,8 +61,8 @@ bool WholeNumber(const Arguments& a, const std::string& name, uint64_t low, uint
   uint64_t v = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || end != text.data() + text.size() || v < low || v > high) {
-    error = name + " must be a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
-            ", not \"" + text + "\"";
+    error = name + " must be a whole number from " + std::to_string(low) + " to " + std::to_string(high) + ", not \"" +
+            text + "\"";
     return false;
   }
   out = v;

@@ -70,9 +70,9 @@ std::string Fixed(double v, int digits) {
   return text;
 }
 
-const std::vector<OptionSpec> kSearchOptions = {
-    {"--strength", true}, {"--think-ms", true}, {"--search", true}, {"--threads", true},
-    {"--seed", true},     {"--json", false},    {"--progress", false}};
+const std::vector<OptionSpec> kSearchOptions = {{"--strength", true}, {"--think-ms", true}, {"--search", true},
+                                                {"--threads", true},  {"--seed", true},     {"--json", false},
+                                                {"--progress", false}};
 
 std::vector<OptionSpec> With(std::vector<OptionSpec> spec, const std::vector<OptionSpec>& more) {
   spec.insert(spec.end(), more.begin(), more.end());
@@ -165,17 +165,14 @@ int Rate(const std::vector<std::string>& args, const Environment& env, std::ostr
   constexpr int kItems = 26;
   std::vector<std::array<CardRating, 25>> cards(hands.size());
   std::vector<ExpertPlay> plays(hands.size());
-  RunParallel(
-      static_cast<int64_t>(hands.size()) * kItems, search.threads,
-      [&](int64_t item) {
-        const size_t h = static_cast<size_t>(item / kItems);
-        const int n = static_cast<int>(item % kItems);
-        if (n < 25)
-          cards[h][static_cast<size_t>(n)] = RateCard(hands[h], n, rated.options);
-        else
-          plays[h] = PlayHand(hands[h], rated.options);
-      },
-      {a.Has("--progress") || env.stderr_is_terminal, "decisions"});
+  RunParallel(static_cast<int64_t>(hands.size()) * kItems, search.threads,
+              [&](int64_t item) {
+                const size_t h = static_cast<size_t>(item / kItems);
+                const int n = static_cast<int>(item % kItems);
+                if (n < 25) cards[h][static_cast<size_t>(n)] = RateCard(hands[h], n, rated.options);
+                else plays[h] = PlayHand(hands[h], rated.options);
+              },
+              {a.Has("--progress") || env.stderr_is_terminal, "decisions"});
   for (size_t h = 0; h < hands.size(); ++h) rated.ratings.push_back(Reconcile(hands[h], cards[h], plays[h]));
   out << (a.Has("--json") ? RateJson(rated) : RateText(rated, style));
   return 0;
@@ -210,14 +207,13 @@ int Learn(const std::vector<std::string>& args, const Environment& env, std::ost
   for (uint64_t round = 0; round < rounds; ++round) {
     std::vector<expert::LineStats> stats(chunks);
     const uint64_t roundSeed = expert::Mix(seed, round);
-    RunParallel(
-        static_cast<int64_t>(chunks), static_cast<int>(threads),
-        [&](int64_t c) {
-          const uint64_t first = static_cast<uint64_t>(c) * kChunk;
-          const uint64_t count = std::min(kChunk, games - first);
-          expert::CollectLineStats(values, roundSeed, first, count, stats[static_cast<size_t>(c)]);
-        },
-        {a.Has("--progress") || env.stderr_is_terminal, "chunks of games"});
+    RunParallel(static_cast<int64_t>(chunks), static_cast<int>(threads),
+                [&](int64_t c) {
+                  const uint64_t first = static_cast<uint64_t>(c) * kChunk;
+                  const uint64_t count = std::min(kChunk, games - first);
+                  expert::CollectLineStats(values, roundSeed, first, count, stats[static_cast<size_t>(c)]);
+                },
+                {a.Has("--progress") || env.stderr_is_terminal, "chunks of games"});
     expert::LineStats all;
     for (const expert::LineStats& s : stats) all.Add(s);
     const double mean = static_cast<double>(all.total) / static_cast<double>(all.deals);
@@ -229,9 +225,9 @@ int Learn(const std::vector<std::string>& args, const Environment& env, std::ost
     values = expert::ValuesFrom(all, values, 50);
   }
   values = best;
-  const std::string source = expert::LineValuesSource(
-      values, "talven-expert learn --games " + std::to_string(games) + " --seed " + std::to_string(seed) +
-                  " --rounds " + std::to_string(rounds));
+  const std::string source = expert::LineValuesSource(values, "talven-expert learn --games " + std::to_string(games) +
+                                                                  " --seed " + std::to_string(seed) + " --rounds " +
+                                                                  std::to_string(rounds));
   const auto output = a.values.find("--output");
   if (output == a.values.end()) {
     out << source;
@@ -249,8 +245,7 @@ int Learn(const std::vector<std::string>& args, const Environment& env, std::ost
 
 }  // namespace
 
-int RunCli(const std::vector<std::string>& args, const Environment& env, std::ostream& out,
-           std::ostream& err) {
+int RunCli(const std::vector<std::string>& args, const Environment& env, std::ostream& out, std::ostream& err) {
   if (args.empty()) return Usage(err, "a command is needed: play, rate or learn");
   // --help anywhere asks for the usage, whatever else the line holds.
   for (const std::string& a : args) {

@@ -9,11 +9,10 @@ namespace expert_tool {
 
 namespace {
 
-constexpr const char* kPlural[] = {"aces", "twos",  "threes", "fours", "fives",  "sixes", "sevens",
-                                   "eights", "nines", "tens", "jacks", "queens", "kings"};
-constexpr const char* kClassWords[] = {"",          "a bust",         "a pair",     "two pair",
-                                       "three of a kind", "a straight", "a flush", "a full house",
-                                       "four of a kind",  "a straight flush"};
+constexpr const char* kPlural[] = {"aces",   "twos",  "threes", "fours", "fives",  "sixes", "sevens",
+                                   "eights", "nines", "tens",   "jacks", "queens", "kings"};
+constexpr const char* kClassWords[] = {"",           "a bust",  "a pair",       "two pair",       "three of a kind",
+                                       "a straight", "a flush", "a full house", "four of a kind", "a straight flush"};
 
 // How much a line's cards make so far: none, a pair, two pair, three of a kind,
 // a full house, four of a kind.
@@ -95,10 +94,8 @@ std::vector<std::string> Effects(const expert::Grid& grid, int box, int card, Te
       if (db.flush && db.straight) lost = "straight flush draw";
       else if (db.flush) lost = "flush draw";
       else if (db.straight) lost = "straight draw";
-      if (!lost.empty())
-        phrases.push_back(broke + name + "'s " + lost + ", leaving " + kClassWords[c] + Points(c));
-      else
-        phrases.push_back(left + name + " " + kClassWords[c] + Points(c));
+      if (!lost.empty()) phrases.push_back(broke + name + "'s " + lost + ", leaving " + kClassWords[c] + Points(c));
+      else phrases.push_back(left + name + " " + kClassWords[c] + Points(c));
       continue;
     }
 

@@ -18,9 +18,8 @@ std::string ProgressLine(int64_t done, int64_t total, double seconds, const std:
   bar += std::string(static_cast<size_t>(kWidth - filled), '.');
   char text[160];
   const double left = done > 0 ? seconds * static_cast<double>(total - done) / static_cast<double>(done) : 0.0;
-  std::snprintf(text, sizeof text, "[%s] %3d%%  %lld/%lld %s  %.0f s left", bar.c_str(),
-                static_cast<int>(part * 100.0), static_cast<long long>(done),
-                static_cast<long long>(total), unit.c_str(), left);
+  std::snprintf(text, sizeof text, "[%s] %3d%%  %lld/%lld %s  %.0f s left", bar.c_str(), static_cast<int>(part * 100.0),
+                static_cast<long long>(done), static_cast<long long>(total), unit.c_str(), left);
   return text;
 }
 

@@ -19,9 +19,8 @@ namespace expert_tool {
 namespace {
 
 constexpr int kPlayers = 4;
-constexpr const char* kClassNames[10] = {"",         "Bust",       "Pair",           "Two Pair",
-                                         "Three of a Kind", "Straight", "Flush", "Full House",
-                                         "Four of a Kind",  "Straight Flush"};
+constexpr const char* kClassNames[10] = {"",         "Bust",  "Pair",       "Two Pair",       "Three of a Kind",
+                                         "Straight", "Flush", "Full House", "Four of a Kind", "Straight Flush"};
 constexpr int kChoicesPerDeal = 24;  // the last card has one box left
 
 struct DealResult {
@@ -168,8 +167,9 @@ std::string PlayText(const PlayReport& report) {
   }
   const PlayerResult& expert = report.players.back();
   const Summary gain = Summarize(Differences(expert, report.players[1]));
-  std::snprintf(line, sizeof line, "\nexpert minus greedy (simple rules), same deals: %+.2f, 95%% interval %+.2f .. %+.2f\n",
-                gain.mean, gain.mean - gain.half_width, gain.mean + gain.half_width);
+  std::snprintf(line, sizeof line,
+                "\nexpert minus greedy (simple rules), same deals: %+.2f, 95%% interval %+.2f .. %+.2f\n", gain.mean,
+                gain.mean - gain.half_width, gain.mean + gain.half_width);
   s += line;
   const double decisions = static_cast<double>(report.expert_decisions);
   std::snprintf(line, sizeof line,

@@ -32,8 +32,8 @@ struct PlayReport {
   PlayOptions options;
   std::vector<PlayerResult> players;  // first empty box, greedy, policy, expert
   double wall_seconds = 0.0;
-  int64_t expert_decisions = 0;       // cards placed with a choice of box
-  int64_t expert_rollouts = 0;        // played for them
+  int64_t expert_decisions = 0;  // cards placed with a choice of box
+  int64_t expert_rollouts = 0;   // played for them
 };
 
 struct Summary {

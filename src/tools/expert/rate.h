@@ -27,9 +27,9 @@ struct RateOptions {
 };
 
 struct CardRating {
-  int16_t card = 0;        // the game's number
-  int player_box = 0;      // 1..25
-  int expert_box = 0;      // 1..25
+  int16_t card = 0;              // the game's number
+  int player_box = 0;            // 1..25
+  int expert_box = 0;            // 1..25
   double player_expected = 0.0;  // expected final total after the player's box
   double expert_expected = 0.0;  // after the expert's
   double given_up = 0.0;         // expert_expected - player_expected

@@ -45,12 +45,13 @@ std::string CardTable(const HandRating& r, const Style& style) {
     const CardRating& c = r.cards[n];
     s += Right(std::to_string(n + 1), 3) + "  " + Left(CardText(c.card, style), 4) +
          Right(std::to_string(c.player_box), 10) + Right(Fixed(c.player_expected), 15) +
-         Right(std::to_string(c.expert_box), 14) + Right(Fixed(c.expert_expected), 19) +
-         Right(Fixed(c.given_up), 10) + (c.player_box != c.expert_box ? "  *" : "") + "\n";
+         Right(std::to_string(c.expert_box), 14) + Right(Fixed(c.expert_expected), 19) + Right(Fixed(c.given_up), 10) +
+         (c.player_box != c.expert_box ? "  *" : "") + "\n";
   }
-  s += Wrap("expected: the final total each box was expected to make from there, playing on by the rollout "
-            "policy; * where the expert's box is another",
-            kWidth, 0, 2);
+  s += Wrap(
+      "expected: the final total each box was expected to make from there, playing on by the rollout "
+      "policy; * where the expert's box is another",
+      kWidth, 0, 2);
   return s;
 }
 
@@ -73,16 +74,16 @@ std::vector<std::string> GridBlock(const std::string& title, const expert::Grid&
   std::string columns = Left("points", kLabel);
   for (int c = 0; c < 5; ++c) columns += Right(points(scoring::kFirstColumn + c), kCell);
   block.push_back(columns);
-  block.push_back("diagonal 1-25: " + points(scoring::kFirstDiagonal) + ", 5-21: " +
-                  points(scoring::kFirstDiagonal + 1));
+  block.push_back("diagonal 1-25: " + points(scoring::kFirstDiagonal) +
+                  ", 5-21: " + points(scoring::kFirstDiagonal + 1));
   return block;
 }
 
 std::string Grids(const HandRecord& hand, const HandRating& r, const Style& style) {
-  const std::vector<std::string> left =
-      GridBlock("your grid: " + std::to_string(hand.total) + " points", GridOf(hand, hand.boxes, 25), style);
-  const std::vector<std::string> right = GridBlock(
-      "the expert's grid: " + std::to_string(r.expert.total) + " points", GridOf(hand, r.expert.boxes, 25), style);
+  const std::vector<std::string> left = GridBlock("your grid: " + std::to_string(hand.total) + " points",
+                                                  GridOf(hand, hand.boxes, 25), style);
+  const std::vector<std::string> right = GridBlock("the expert's grid: " + std::to_string(r.expert.total) + " points",
+                                                   GridOf(hand, r.expert.boxes, 25), style);
   std::string s;
   for (size_t i = 0; i < left.size(); ++i) {
     std::string line = "  " + Left(left[i], 37) + "   " + right[i];
@@ -96,8 +97,7 @@ std::string Costliest(const HandRecord& hand, const HandRating& r, const Style& 
   std::vector<int> order;
   for (int n = 0; n < 25; ++n)
     if (r.cards[n].given_up >= 0.005) order.push_back(n);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int a, int b) { return r.cards[a].given_up > r.cards[b].given_up; });
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return r.cards[a].given_up > r.cards[b].given_up; });
   if (order.size() > kCostliest) order.resize(kCostliest);
   if (order.empty()) return "No placement gave anything up.\n";
   std::string s = order.size() == 1 ? "The costliest placement:\n" : "The costliest placements:\n";
@@ -112,8 +112,8 @@ std::string Costliest(const HandRecord& hand, const HandRating& r, const Style& 
                              CardText(c.card, style) + ", " + Fixed(c.given_up) + " points given up: your " +
                              BoxName(c.player_box - 1) + " " +
                              (yours.empty() ? "made nothing and broke nothing" : Join(yours)) + "; " +
-                             BoxName(c.expert_box - 1) + " would have " +
-                             (its.empty() ? "broken nothing" : Join(its)) + ".";
+                             BoxName(c.expert_box - 1) + " would have " + (its.empty() ? "broken nothing" : Join(its)) +
+                             ".";
     s += Wrap(text, kWidth, 2, 5);
   }
   return s;
@@ -143,8 +143,8 @@ std::string Totals(const std::string& title, int total, int expertTotal, double 
 }  // namespace
 
 std::string SkippedText(const RatedFile& rated, const SkippedLine& skipped, const Style& style) {
-  return Visible(rated.path, style) + ":" + std::to_string(skipped.line) + ": line skipped: " +
-         Visible(skipped.reason, style);
+  return Visible(rated.path, style) + ":" + std::to_string(skipped.line) +
+         ": line skipped: " + Visible(skipped.reason, style);
 }
 
 std::string RateText(const RatedFile& rated, const Style& style) {
@@ -174,11 +174,11 @@ std::string RateText(const RatedFile& rated, const Style& style) {
     }
   }
   if (hands.size() > 1)
-    s += "\n" + Totals("All " + std::to_string(hands.size()) + " hands:", playerSum, expertSum, start, player,
-                       byExpert);
+    s += "\n" +
+         Totals("All " + std::to_string(hands.size()) + " hands:", playerSum, expertSum, start, player, byExpert);
   if (!rated.file.skipped.empty())
-    s += "\n" + std::to_string(rated.file.skipped.size()) +
-         (rated.file.skipped.size() == 1 ? " line" : " lines") + " of the file skipped, as said above.\n";
+    s += "\n" + std::to_string(rated.file.skipped.size()) + (rated.file.skipped.size() == 1 ? " line" : " lines") +
+         " of the file skipped, as said above.\n";
   return s;
 }
 

@@ -33,8 +33,7 @@ bool Integer(const json& v, int& out) {
 }
 
 // A member that must be there with the given kind.
-const json* Member(const json& object, const char* key, json::value_t kind, const char* what,
-                   std::string& error) {
+const json* Member(const json& object, const char* key, json::value_t kind, const char* what, std::string& error) {
   const auto it = object.find(key);
   if (it == object.end()) {
     error = std::string("\"") + key + "\" is missing";

@@ -42,8 +42,7 @@ std::string CardText(int16_t game_card, const Style& style) {
   static const char* const kLetters[] = {"C", "D", "H", "S"};
   const int card = expert::FromGameCard(game_card);
   if (card < 0) return "?";
-  return std::string(kRanks[expert::RankOf(card)]) +
-         (style.utf8 ? kSymbols : kLetters)[expert::SuitOf(card)];
+  return std::string(kRanks[expert::RankOf(card)]) + (style.utf8 ? kSymbols : kLetters)[expert::SuitOf(card)];
 }
 
 std::string Visible(std::string_view text, const Style& style) {

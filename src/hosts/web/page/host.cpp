@@ -32,6 +32,8 @@
 
 // --- The page's side, in page.js -------------------------------------------------
 
+// The page's JavaScript, kept as written.
+// clang-format off
 EM_JS(void, PageDraw, (const uint32_t* pixels, int width, int height, int x, int y, int w, int h), {
   Module.talven.draw(pixels, width, height, x, y, w, h);
 });
@@ -87,6 +89,7 @@ EM_JS(void, PageNow, (int* parts), {
 EM_JS(int, PageQuery, (char* buffer, int size), {
   return stringToUTF8(window.location.search, buffer, size);
 });
+// clang-format on
 
 namespace hosts::web {
 
@@ -119,8 +122,9 @@ class BrowserStore final : public TabStore {
     if (FolderFromBytes(bytes, files)) return true;
     // Not what this page stores: kept as it is, never written over.
     damaged_ = true;
-    PageMessage("The files this browser keeps for the page are damaged: they are left alone, and the all-time "
-                "table lasts until the page closes.");
+    PageMessage(
+        "The files this browser keeps for the page are damaged: they are left alone, and the all-time "
+        "table lasts until the page closes.");
     return false;
   }
   void Save(const FolderFiles& files) override {
@@ -254,8 +258,7 @@ EMSCRIPTEN_KEEPALIVE int web_key(int modifiers) {
   const std::string_view code(key_text);
   const char* key = key_text + code.size() + 1;
   if (key >= key_text + sizeof key_text) key = key_text + sizeof key_text - 1;
-  const EventModifiers mods{(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0,
-                            (modifiers & 8) != 0};
+  const EventModifiers mods{(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0, (modifiers & 8) != 0};
   const std::optional<pc::Key> pc_key = KeyFromEvent(code, key, mods);
   if (!pc_key || !run_live) return pc_key ? 1 : 0;
   pc::PushKey(*pc_key);
@@ -288,7 +291,8 @@ int main() {
   PageSettings settings;
   std::string error;
   if (!ParsePageQuery(query, &settings, &error)) PageMessage(("The address says " + error + ".").c_str());
-  if (PageStorage() != 0) PageMessage("This browser keeps no files for this page: the all-time table lasts until it closes.");
+  if (PageStorage() != 0)
+    PageMessage("This browser keeps no files for this page: the all-time table lasts until it closes.");
 
   BrowserStore store;
   the_store = &store;

@@ -24,8 +24,19 @@ Module.talven = (() => {
   // What a test or a measurement reads: the page's progress, and every tone
   // the machine queued with where it went on the audio clock.
   const status = {
-    keyWaits: 0, waiting: false, runs: 1, ended: false, draws: 0, scale: 0, prescale: [1, 1], smooth: false,
-    firstDrawMs: null, firstWaitMs: null, lastKeyMs: null, lastDrawMs: null, drawAfterKeyMs: null,
+    keyWaits: 0,
+    waiting: false,
+    runs: 1,
+    ended: false,
+    draws: 0,
+    scale: 0,
+    prescale: [1, 1],
+    smooth: false,
+    firstDrawMs: null,
+    firstWaitMs: null,
+    lastKeyMs: null,
+    lastDrawMs: null,
+    drawAfterKeyMs: null,
   };
   const tones = [];
 
@@ -79,7 +90,12 @@ Module.talven = (() => {
     status.scale = width / w;
     status.prescale = [nx, ny];
     status.smooth = nx * w !== width || ny * h !== height;
-    if (canvas.width !== width || canvas.height !== height || prescaled.width !== w * nx || prescaled.height !== h * ny) {
+    if (
+      canvas.width !== width ||
+      canvas.height !== height ||
+      prescaled.width !== w * nx ||
+      prescaled.height !== h * ny
+    ) {
       canvas.width = width;
       canvas.height = height;
       prescaled.width = w * nx;
@@ -117,7 +133,7 @@ Module.talven = (() => {
     context.rect(left, top, right - left, bottom - top);
     context.clip();
     context.imageSmoothingEnabled = true;
-    context.imageSmoothingQuality = 'low';  // bilinear
+    context.imageSmoothingQuality = 'low'; // bilinear
     context.drawImage(prescaled, 0, 0, canvas.width, canvas.height);
     context.restore();
   }
@@ -158,7 +174,7 @@ Module.talven = (() => {
   // to say at once: the card to place, the score, a question. The game's
   // refusal of a key (a box taken, a number out of range) is one short high
   // tone, which a reader cannot hear for the sound: it is said in words.
-  let sounded = [];  // the tones since the program last waited for a key
+  let sounded = []; // the tones since the program last waited for a key
   function screenText(rows, changed) {
     mirror.textContent = rows;
     announce.textContent = changed;
@@ -274,9 +290,9 @@ Module.talven = (() => {
   const AudioContext = window.AudioContext || window.webkitAudioContext;
   let allowed = false;
   let audio = null;
-  let squares = new Map();  // the audio context's square waves, by their odd harmonics
+  let squares = new Map(); // the audio context's square waves, by their odd harmonics
   let closeTimer = 0;
-  let silentFrom = 0;  // the audio clock's time when the last tone ends
+  let silentFrom = 0; // the audio clock's time when the last tone ends
   function openAudio() {
     if (!audio) {
       audio = new AudioContext();
@@ -295,7 +311,7 @@ Module.talven = (() => {
       const real = new Float32Array(size);
       const imag = new Float32Array(size);
       for (let n = 1; n < size; n += 2) imag[n] = 4 / (n * Math.PI);
-      wave = audio.createPeriodicWave(real, imag, {disableNormalization: true});
+      wave = audio.createPeriodicWave(real, imag, { disableNormalization: true });
       squares.set(oddHarmonics, wave);
     }
     return wave;
@@ -308,15 +324,18 @@ Module.talven = (() => {
   }
   function closeLater() {
     clearTimeout(closeTimer);
-    closeTimer = setTimeout(() => {
-      if (!audio) return;
-      if (audio.currentTime < silentFrom) {
-        closeLater();
-        return;
-      }
-      audio.close();
-      audio = null;
-    }, Math.max(0, (silentFrom - (audio ? audio.currentTime : 0)) * 1000) + 2000);
+    closeTimer = setTimeout(
+      () => {
+        if (!audio) return;
+        if (audio.currentTime < silentFrom) {
+          closeLater();
+          return;
+        }
+        audio.close();
+        audio = null;
+      },
+      Math.max(0, (silentFrom - (audio ? audio.currentTime : 0)) * 1000) + 2000,
+    );
   }
   window.addEventListener('pointerdown', startAudio);
 
@@ -344,12 +363,18 @@ Module.talven = (() => {
     oscillator.stop(start + duration);
   }
 
-  const kToneLog = 10000;  // the latest tones, so that a long session stays small
+  const kToneLog = 10000; // the latest tones, so that a long session stays small
   function logTone(freqHz, durationUs, startUs, melodyStart, clockUs, audioNow, at) {
     if (freqHz > 0) sounded.push(freqHz);
     if (tones.length === kToneLog) tones.shift();
     tones.push({
-      freqHz, durationUs, startUs, melodyStart: melodyStart !== 0, clockUs, audioNow, at: at >= 0 ? at : null,
+      freqHz,
+      durationUs,
+      startUs,
+      melodyStart: melodyStart !== 0,
+      clockUs,
+      audioNow,
+      at: at >= 0 ? at : null,
       keyWaits: status.keyWaits,
     });
   }
@@ -362,7 +387,7 @@ Module.talven = (() => {
   // address shares it. Site data cleared while the page is open takes the
   // item away: the next read or write finds it gone and says so.
   const kFolder = 'talven-folder';
-  let folderKnown = false;  // this page has read or stored a folder
+  let folderKnown = false; // this page has read or stored a folder
   let folderBytes = null;
   function storage() {
     try {
@@ -371,7 +396,7 @@ Module.talven = (() => {
       return 1;
     }
   }
-  const kCleared = 'The browser\'s storage for this page was cleared while the game was open: ';
+  const kCleared = "The browser's storage for this page was cleared while the game was open: ";
   function folderSize() {
     let text;
     try {
@@ -418,7 +443,7 @@ Module.talven = (() => {
     } catch {
       return;
     }
-    const files = new Map();  // name -> { mtime, bytes }
+    const files = new Map(); // name -> { mtime, bytes }
     try {
       const known = indexedDB.databases ? (await indexedDB.databases()).some((d) => d.name === '/talven') : true;
       if (known) {
@@ -448,7 +473,10 @@ Module.talven = (() => {
             const path = String(entry[0]);
             const value = entry[1];
             if (value.contents && path.startsWith('/talven/')) {
-              files.set(path.slice(8), { mtime: new Date(value.timestamp).getTime(), bytes: new Uint8Array(value.contents) });
+              files.set(path.slice(8), {
+                mtime: new Date(value.timestamp).getTime(),
+                bytes: new Uint8Array(value.contents),
+              });
             }
           }
         }
@@ -507,7 +535,7 @@ Module.talven = (() => {
   // the browser gives the locks of a closed tab back by itself. Without Web
   // Locks (an address that is not secure) the locks hold within this tab only.
   const held = new Map();
-  const local = new Map();  // name -> { exclusive, count }, when there are no Web Locks
+  const local = new Map(); // name -> { exclusive, count }, when there are no Web Locks
   let nextLock = 1;
   function lock(name, exclusive) {
     const id = nextLock++;
@@ -522,8 +550,8 @@ Module.talven = (() => {
       return Promise.resolve(id);
     }
     return new Promise((resolve) => {
-      navigator.locks.request(`talven-file:${name}`, { mode: exclusive ? 'exclusive' : 'shared', ifAvailable: true },
-        (granted) => {
+      navigator.locks
+        .request(`talven-file:${name}`, { mode: exclusive ? 'exclusive' : 'shared', ifAvailable: true }, (granted) => {
           if (!granted) {
             resolve(0);
             return undefined;
@@ -532,7 +560,8 @@ Module.talven = (() => {
             held.set(id, release);
             resolve(id);
           });
-        }).catch(() => resolve(0));
+        })
+        .catch(() => resolve(0));
     });
   }
   function unlock(id) {
@@ -583,7 +612,26 @@ Module.talven = (() => {
 
   layout();
   return {
-    status, tones, picture, draw, wait, keyWait, audioNow, audioRate, play, logTone, storage, lock, unlock,
-    folderReady, folderWait, folderSize, folderRead, folderWrite, message, screenText, runEnded,
+    status,
+    tones,
+    picture,
+    draw,
+    wait,
+    keyWait,
+    audioNow,
+    audioRate,
+    play,
+    logTone,
+    storage,
+    lock,
+    unlock,
+    folderReady,
+    folderWait,
+    folderSize,
+    folderRead,
+    folderWrite,
+    message,
+    screenText,
+    runEnded,
   };
 })();
