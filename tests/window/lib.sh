@@ -49,11 +49,13 @@ fail() {
 }
 
 # start_x [WIDTHxHEIGHT]: an X server of our own (another one after the one
-# before ended); DISPLAY names it.
+# before ended); DISPLAY names it. -noreset: left without clients, as when the
+# game has closed its window and not yet opened its message box, the server
+# would reset and refuse connections for a moment, as a desktop's never does.
 start_x() {
   local size=${1:-1024x768}
   rm -f "$WORK/display"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$WORK/display" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
   local end=$((SECONDS + 20))
   while [[ ! -s $WORK/display ]]; do

@@ -35,6 +35,12 @@ to_menu() {
 # size_of WINDOW: its size, WIDTHxHEIGHT; nothing once it has gone.
 size_of() { xwininfo -id "$1" 2>/dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { if (w) print w "x" h }'; }
 
+# ended_without_box: fails, saying what the game showed last (the_box runs
+# in a subshell, which cannot wait for the game's status).
+ended_without_box() {
+  fail "the game ended without a message box; it showed: $(sed -n '/^--- [a-z]/p' "$TALVEN_WINDOW_LOG" 2>/dev/null | tr '\n' ' ')"
+}
+
 # the_box GAME SIZE: the message box's window, once the game's own (of SIZE)
 # has gone. The box may come with the game's old id: the X server can give a
 # new client the ids of one that left.
@@ -46,7 +52,7 @@ the_box() {
   done
   until box=$(xwininfo -root -tree | awk '/"Talven"/ {print $1; exit}') && [[ -n $box ]]; do
     ((SECONDS <= end)) || fail "no message box"
-    kill -0 "$APP_PID" 2>/dev/null || fail "the game ended without a message box"
+    kill -0 "$APP_PID" 2>/dev/null || ended_without_box
     sleep 0.05
   done
   echo "$box"
