@@ -16,7 +16,8 @@ play: game
 
 # The game alone, without the tests and benchmarks. The release build is
 # configured the first time; afterwards it reconfigures itself when a
-# CMakeLists.txt changes, and make test configures it with its tests.
+# CMakeLists.txt changes or a library it lacked is installed, and make test
+# configures it with its tests.
 game:
 	@$(PACKAGES) play
 	[ -f build/release/build.ninja ] || cmake --preset release -DTALVEN_TESTS=OFF -DTALVEN_BENCH=OFF
