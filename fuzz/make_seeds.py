@@ -109,3 +109,19 @@ write("whole_game", "first-hand-yes", SPACE + hand + Y + b"\x18\x19\x1a" + ENTER
 write("whole_game", "restart-help-quit", SPACE + PLACE * 5 + X + PLACE * 3 + H + SPACE + SPACE + b"\x09\x09" + ENTER)
 write("whole_game", "replay-hidden", SPACE + hand + N + H + hand + R + hand + Q)
 write("whole_game", "opening-pages", b"\x01\x02\x03\x04" + hand + Y + ENTER + Q)
+
+# --- record_line: byte 0 even, then one line of a record file; byte 0 odd,
+# then bytes that deal and place a hand (and its date).
+good = (
+    b'{"date":"03-05-2026","cards":[305,307,308,309,106,113,210,206,411,404,212,213,101,110,402,412,407,202,'
+    b'406,103,208,410,104,306,310],"boxes":[1,3,4,5,6,7,8,9,10,11,12,13,14,16,17,18,19,20,21,22,23,24,25,15,2],'
+    b'"total":50,"replay":false,"hidden":false}'
+)
+write("record_line", "hand", b"\x00" + good)
+write("record_line", "cut-short", b"\x00" + good[:41])
+write("record_line", "wrong-total", b"\x00" + good.replace(b'"total":50', b'"total":51'))
+write("record_line", "card-twice", b"\x00" + good.replace(b"[305,307", b"[307,307"))
+write("record_line", "box-twice", b"\x00" + good.replace(b"[1,3,4", b"[3,3,4"))
+write("record_line", "float-total", b"\x00" + good.replace(b'"total":50', b'"total":5e1'))
+write("record_line", "escaped-date", b"\x00" + good.replace(b"03-05-2026", b'\\u0007\\"x\\\\'))
+write("record_line", "dealt", b"\x01" + bytes(range(40)) + b"12-31-1999")
