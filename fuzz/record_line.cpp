@@ -66,8 +66,7 @@ HandRecord WrittenAndRead(const HandRecord& hand) {
 }
 
 bool SameHand(const HandRecord& a, const HandRecord& b) {
-  return a.cards == b.cards && a.boxes == b.boxes && a.total == b.total && a.replay == b.replay &&
-         a.hidden == b.hidden;
+  return a.cards == b.cards && a.boxes == b.boxes && a.total == b.total && a.replay == b.replay && a.hidden == b.hidden;
 }
 
 // A hand dealt and placed by the bytes, its date printable text from them.
