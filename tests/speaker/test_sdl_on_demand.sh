@@ -24,9 +24,9 @@ for sound in --sound=off --sound=speaker; do
   if [[ $sound == --sound=off ]]; then
     maps_sdl && fail "$sound: SDL is mapped after a tone"
   else
-    end=$((SECONDS + 10))
+    end=$(deadline 10)
     until maps_sdl; do
-      ((SECONDS <= end)) || fail "$sound: the first tone did not load SDL"
+      in_time "$end" || fail "$sound: the first tone did not load SDL"
       sleep 0.05
     done
   fi

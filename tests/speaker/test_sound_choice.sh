@@ -10,9 +10,9 @@ T set-option -g bell-action any
 game() { T capture-pane -p -t :1; }
 bell() { T display-message -p -t :1 '#{window_bell_flag}'; }
 wait_game() {
-  local end=$((SECONDS + 10))
+  local end=$(deadline 10)
   until game | grep -qE -- "$1"; do
-    ((SECONDS <= end)) || fail "$case: timed out waiting for /$1/ in the game's window"
+    in_time "$end" || fail "$case: timed out waiting for /$1/ in the game's window"
     sleep 0.05
   done
 }

@@ -64,8 +64,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
 # screen too.
 wait_settled() {
   local limit=${1:-20} last="" now
-  local end=$((SECONDS + limit))
-  while ((SECONDS <= end)); do
+  local end=$(deadline "$limit")
+  while in_time "$end"; do
     now=$(screen_sgr)
     [[ $now == "$last" ]] && return 0
     last=$now
@@ -90,8 +90,8 @@ expect_exit() {
   local rc
   rc=$(screen | grep -oE '^rc=[0-9]+' | tail -1)
   [[ $rc == "rc=$1" ]] || fail "expected rc=$1, got $rc"
-  local end=$((SECONDS + 5))
-  while [[ ! -s $WORK/after ]] && ((SECONDS <= end)); do sleep 0.05; done
+  local end=$(deadline 5)
+  while [[ ! -s $WORK/after ]] && in_time "$end"; do sleep 0.05; done
   cmp -s "$WORK/before" "$WORK/after" ||
     fail "terminal modes changed: $(cat "$WORK/before") -> $(cat "$WORK/after")"
   rm -f "$WORK/after"

@@ -10,9 +10,9 @@ T new-window -d -t :1 "cd $WORK && env TERM=tmux-256color LANG=C.UTF-8 SDL_AUDIO
 game() { T capture-pane -p -t :1; }
 bell() { T display-message -p -t :1 '#{window_bell_flag}'; }
 wait_game() {
-  local end=$((SECONDS + 10))
+  local end=$(deadline 10)
   until game | grep -qE -- "$1"; do
-    ((SECONDS <= end)) || fail "timed out waiting for /$1/ in the game's window"
+    in_time "$end" || fail "timed out waiting for /$1/ in the game's window"
     sleep 0.05
   done
 }
@@ -24,8 +24,8 @@ wait_game 'ENTER A GRID NUMBER'
 [[ $(bell) == 0 ]] || fail "a bell before any sound"
 
 T send-keys -t :1 Enter  # nothing typed: refused with the melody
-end=$((SECONDS + 5))
-until [[ $(bell) == 1 ]]; do ((SECONDS <= end)) || fail "the refusal did not ring the bell"; sleep 0.05; done
+end=$(deadline 5)
+until [[ $(bell) == 1 ]]; do in_time "$end" || fail "the refusal did not ring the bell"; sleep 0.05; done
 
 clear_bell
 [[ $(bell) == 0 ]] || fail "bell flag not cleared"

@@ -4,8 +4,8 @@ source "$(dirname "$0")/lib.sh"
 start_shell tmux-256color
 run_hostcheck
 seen_on=0 seen_off=0
-end=$((SECONDS + 5))
-while ((SECONDS <= end)) && ((seen_on == 0 || seen_off == 0)); do
+end=$(deadline 5)
+while in_time "$end" && ((seen_on == 0 || seen_off == 0)); do
   line=$(T capture-pane -p -S 14 -E 14)
   case $line in
     "blink: BLINK"*) seen_on=1 ;;

@@ -25,9 +25,9 @@ run_game
 first_hand y
 to_initials
 keys k i l Enter
-end=$((SECONDS + 10))
+end=$(deadline 10)
 until [[ $(first_entry "$WORK/TALVEN.HGH") == 'kil|'* ]]; do
-  ((SECONDS <= end)) || fail "the entry was not saved when its initials were complete"
+  in_time "$end" || fail "the entry was not saved when its initials were complete"
   sleep 0.05
 done
 kill -KILL "$(cat "$WORK/pid")"

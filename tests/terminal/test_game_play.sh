@@ -45,8 +45,8 @@ wait_for 'Hit H for HIDDEN mode'
 T send-keys h
 wait_for 'ENTER A GRID NUMBER'
 on=0 off=0
-end=$((SECONDS + 4))
-while ((SECONDS <= end)) && { ((on == 0)) || ((off == 0)); }; do
+end=$(deadline 4)
+while in_time "$end" && { ((on == 0)) || ((off == 0)); }; do
   if [[ $(row 1) == *'HIDDEN MODE'* ]]; then on=1; else off=1; fi
   sleep 0.1
 done

@@ -23,10 +23,10 @@ if ! "$TALVEN" --help | grep -q 'this build has no window'; then
   # On SDL's dummy video the window opens without a display; it runs until ended.
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$WORK/prefix/bin/talven" --window 2>"$WORK/stderr" &
   pid=$!
-  end=$((SECONDS + 10))
+  end=$(deadline 10)
   until grep -q "$module" "/proc/$pid/maps" 2>/dev/null; do
     kill -0 "$pid" 2>/dev/null || fail "the installed window did not run: $(cat "$WORK/stderr")"
-    ((SECONDS <= end)) || fail "the installed program did not load $module"
+    in_time "$end" || fail "the installed program did not load $module"
     sleep 0.05
   done
   kill -TERM "$pid"

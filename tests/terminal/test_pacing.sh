@@ -5,8 +5,8 @@ start_shell tmux-256color
 run_hostcheck
 T send-keys T
 partial=0
-end=$((SECONDS + 10))
-while ((SECONDS <= end)); do
+end=$(deadline 10)
+while in_time "$end"; do
   bar=$(T capture-pane -p -S 21 -E 21)
   if [[ $bar == █* && $bar != "$(printf '█%.0s' {1..80})" ]]; then partial=1; fi
   screen | grep -q '^paced:' && break

@@ -33,9 +33,9 @@ sys.stdout.buffer.write((b'z' * 63 + b'\n') * (1048576 // 64))" > "$WORK/paste"
 T load-buffer "$WORK/paste"
 keys p a
 T paste-buffer
-end=$((SECONDS + 60))
+end=$(deadline 60)
 until [[ $(first_entry "$WORK/TALVEN.HGH") == 'paz|'* ]]; do
-  ((SECONDS <= end)) || fail "the initials were not saved: $(first_entry "$WORK/TALVEN.HGH"); the game: $(ps -o stat=,time= -p "$(cat "$WORK/pid")")"
+  in_time "$end" || fail "the initials were not saved: $(first_entry "$WORK/TALVEN.HGH"); the game: $(ps -o stat=,time= -p "$(cat "$WORK/pid")")"
   sleep 0.1
 done
 # Once the paste is used up, the game answers a key at once again.
@@ -57,9 +57,9 @@ keys h u
 wait_for '===> hu'
 pid=$(cat "$WORK/pid")
 T kill-server
-end=$((SECONDS + 10))
+end=$(deadline 10)
 while kill -0 "$pid" 2>/dev/null; do
-  ((SECONDS <= end)) || fail "the game did not end when its terminal went"
+  in_time "$end" || fail "the game did not end when its terminal went"
   sleep 0.05
 done
 [[ $(first_entry "$WORK/TALVEN.HGH") == 'hu |'* ]] || fail "the letters typed were lost: $(table "$WORK/TALVEN.HGH")"

@@ -57,9 +57,9 @@ start_x() {
   rm -f "$WORK/display"
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$WORK/display" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
-  local end=$((SECONDS + 20))
+  local end=$(deadline 20)
   while [[ ! -s $WORK/display ]]; do
-    ((SECONDS <= end)) || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    in_time "$end" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
     kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb ended: $(cat "$WORK/xvfb.log")"
     sleep 0.05
   done
@@ -73,9 +73,9 @@ start_wm() {
   command -v xprop >/dev/null || { echo "SKIP: xprop is not installed (Debian: x11-utils)"; exit 77; }
   openbox --sm-disable --config-file /dev/null >"$WORK/wm.log" 2>&1 &
   WM_PID=$!
-  local end=$((SECONDS + 20))
+  local end=$(deadline 20)
   until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    ((SECONDS <= end)) || fail "the window manager did not start: $(cat "$WORK/wm.log")"
+    in_time "$end" || fail "the window manager did not start: $(cat "$WORK/wm.log")"
     sleep 0.05
   done
 }
@@ -90,9 +90,9 @@ start() {
 
 # expect_exit STATUS: the program ends with STATUS.
 expect_exit() {
-  local end=$((SECONDS + 20)) rc=0
+  local end=$(deadline 20) rc=0
   while kill -0 "$APP_PID" 2>/dev/null; do
-    ((SECONDS <= end)) || fail "the program did not end"
+    in_time "$end" || fail "the program did not end"
     sleep 0.05
   done
   wait "$APP_PID" || rc=$?
@@ -124,8 +124,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
 # wait_settled: until three screenshots in a row are the same.
 wait_settled() {
   local limit=${1:-15} last="" same=0 now
-  local end=$((SECONDS + limit))
-  while ((SECONDS <= end)); do
+  local end=$(deadline "$limit")
+  while in_time "$end"; do
     now=$(shot_text | md5sum)
     if [[ $now == "$last" ]]; then
       same=$((same + 1))

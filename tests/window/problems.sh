@@ -45,13 +45,13 @@ ended_without_box() {
 # has gone. The box may come with the game's old id: the X server can give a
 # new client the ids of one that left.
 the_box() {
-  local end=$((SECONDS + 20)) box
+  local end=$(deadline 20) box
   while [[ $(size_of "$1") == "$2" ]]; do
-    ((SECONDS <= end)) || fail "the game's window did not close"
+    in_time "$end" || fail "the game's window did not close"
     sleep 0.05
   done
   until box=$(xwininfo -root -tree | awk '/"Talven"/ {print $1; exit}') && [[ -n $box ]]; do
-    ((SECONDS <= end)) || fail "no message box"
+    in_time "$end" || fail "no message box"
     kill -0 "$APP_PID" 2>/dev/null || ended_without_box
     sleep 0.05
   done
@@ -91,9 +91,9 @@ open(sys.argv[2], "w").close()
 time.sleep(600)' "$WORK/TALVEN.HGH" "$WORK/held" </dev/null >/dev/null 2>&1 &
   holder=$!
   trap 'kill "$holder" 2>/dev/null || true; cleanup' EXIT
-  end=$((SECONDS + 10))
+  end=$(deadline 10)
   until [[ -e $WORK/held ]]; do
-    ((SECONDS <= end)) || fail "the other copy did not take the lock"
+    in_time "$end" || fail "the other copy did not take the lock"
     sleep 0.05
   done
   start "$TALVEN" --window --pixel-perfect --sound=off

@@ -8,9 +8,9 @@ start_wm
 
 geometry() { xdotool getwindowgeometry "$WID" | sed -n 's/.*Geometry: //p'; }
 wait_geometry() {
-  local end=$((SECONDS + 10))
+  local end=$(deadline 10)
   until [[ $(geometry) == "$1" ]]; do
-    ((SECONDS <= end)) || fail "window size $(geometry), expected $1"
+    in_time "$end" || fail "window size $(geometry), expected $1"
     sleep 0.05
   done
 }
@@ -41,9 +41,9 @@ colour() { "$SHOT" "$WORK/full.xwd" --pixel="$1,$2"; }
 # 960 x 720 in the middle: 160 black columns either side; the picture's row
 # 12, column 5 has a blue background (its top rows at y 348, x 226), once the
 # window has been drawn at its new size.
-end=$((SECONDS + 10))
+end=$(deadline 10)
 until xwd -id "$WID" -silent >"$WORK/full.xwd" && [[ $(colour 226 348) == 0000AA ]]; do
-  ((SECONDS <= end)) || fail "no blue at 226,348: $(colour 226 348)"
+  in_time "$end" || fail "no blue at 226,348: $(colour 226 348)"
   sleep 0.05
 done
 for at in 80,360 1200,360 159,700 1120,10; do

@@ -48,8 +48,8 @@ wait_for 'Hit H for HIDDEN mode'
 press h
 wait_for 'ENTER A GRID NUMBER'
 on=0 off=0
-end=$((SECONDS + 30))
-while ((SECONDS <= end)) && { ((on == 0)) || ((off == 0)); }; do
+end=$(deadline 30)
+while in_time "$end" && { ((on == 0)) || ((off == 0)); }; do
   if [[ $(row 1) == *'HIDDEN MODE'* ]]; then on=1; else off=1; fi
 done
 ((on == 1 && off == 1)) || fail "banner did not blink (on=$on off=$off)"

@@ -31,8 +31,8 @@ expect_key 9 0x39 0x0A
 # The blinking word and the cursor (row 23, column 6), each seen in both
 # phases (screenshots at whatever pace the machine allows).
 seen=""
-end=$((SECONDS + 30))
-while ((SECONDS <= end)) && ((${#seen} < 4)); do
+end=$(deadline 30)
+while in_time "$end" && ((${#seen} < 4)); do
   text=$(screen)
   blink=$(sed -n 15p <<<"$text")
   cursor=$(sed -n 23p <<<"$text" | cut -c6)
@@ -48,8 +48,8 @@ done
 press T
 full=$(printf '█%.0s' {1..80})
 partial=0
-end=$((SECONDS + 20))
-while ((SECONDS <= end)); do
+end=$(deadline 20)
+while in_time "$end"; do
   text=$(screen)
   bar=$(sed -n 22p <<<"$text")
   [[ $bar == █* && $bar != "$full" ]] && partial=1
