@@ -13,7 +13,7 @@ old=-
 kinds=(none table tail link)
 kind=${kinds[$((RANDOM % 4))]}
 if [[ $kind != none ]]; then
-  old=$WORK.old
+  old=$WORK/old-table  # in the test's folder, which goes however the try ends
   tail=0
   [[ $kind == tail ]] && tail=$((1 + RANDOM % 40))
   /usr/bin/python3 - "$old" "$RANDOM" "$tail" <<'PY'
@@ -41,13 +41,13 @@ pause() { sleep "$(printf '0.%03d' "$1")"; }
 strike() {
   if [[ $moment == save+* ]]; then
     local us=${moment#save+} watcher
-    /usr/bin/python3 "$(dirname "$0")/kill_in_save.py" "$(cat "$WORK/pid")" "${us%us}" >"$WORK.watch" &
+    /usr/bin/python3 "$(dirname "$0")/kill_in_save.py" "$(cat "$WORK/pid")" "${us%us}" >"$WORK/watch" &
     watcher=$!
-    until grep -qs ready "$WORK.watch"; do sleep 0.01; done
+    until grep -qs ready "$WORK/watch"; do sleep 0.01; done
     keys "$@"
     wait "$watcher" || true
-    moment="$moment($(tail -1 "$WORK.watch"))"
-    rm -f "$WORK.watch"
+    moment="$moment($(tail -1 "$WORK/watch"))"
+    rm -f "$WORK/watch"
   else
     keys "$@"
     pause "${moment%ms}"
@@ -99,5 +99,4 @@ if [[ $outcome == INVALID* || -z $outcome ]]; then
 fi
 [[ $(screen | grep -oE '^rc=[0-9]+' | tail -1) == rc=0 ]] && outcome="$outcome(ended)"
 echo "$phase $kind $moment $outcome $leftovers" >"$results/$number"
-[[ $old != - ]] && rm -f "$old"
 exit 0
