@@ -236,6 +236,8 @@ TEST_F(RateFile, FilesWithoutAHandAreRefused) {
       {"no replay flag", with(",\"replay\":false", ""), "\"replay\" is missing"},
       {"a text for a flag", with("\"hidden\":true", "\"hidden\":\"yes\""), "\"hidden\" must be true or false"},
       {"half a number", with("\"total\":50", "\"total\":50.5"), "\"total\" is not a whole number"},
+      {"a number no double holds", with("\"total\":50", "\"total\":1e400"),
+       "not JSON (number overflow parsing '1e400')"},
       {"empty", "\n\n", ""},
   };
   for (const auto& c : cases) {

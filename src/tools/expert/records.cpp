@@ -62,11 +62,13 @@ bool TwentyFiveIntegers(const json& object, const char* key, std::array<int, 25>
   return true;
 }
 
-// The library's message without its own prefix: "column 9: syntax error ...".
-std::string ParseProblem(const json::parse_error& e) {
+// The library's message without its own prefix: "column 9: syntax error ...",
+// or "number overflow parsing '1e400'" for a number no double holds.
+std::string ParseProblem(const json::exception& e) {
   std::string what = e.what();
-  const size_t at = what.find("column ");
-  if (at != std::string::npos) what = what.substr(at);
+  if (const size_t at = what.find("column "); at != std::string::npos) return what.substr(at);
+  if (const size_t at = what.find("] "); what.rfind("[json.exception.", 0) == 0 && at != std::string::npos)
+    return what.substr(at + 2);
   return what;
 }
 
@@ -76,7 +78,7 @@ bool ParseRecord(std::string_view text, HandRecord& out, std::string& error) {
   json doc;
   try {
     doc = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a syntax error, or a number out of range
     error = "not JSON (" + ParseProblem(e) + ")";
     return false;
   }
