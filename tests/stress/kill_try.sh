@@ -40,10 +40,14 @@ pause() { sleep "$(printf '0.%03d' "$1")"; }
 # strike KEY...: types the keys and kills the game at the moment chosen.
 strike() {
   if [[ $moment == save+* ]]; then
-    local us=${moment#save+} watcher
+    local us=${moment#save+} watcher end
     /usr/bin/python3 "$(dirname "$0")/kill_in_save.py" "$(cat "$WORK/pid")" "${us%us}" >"$WORK/watch" &
     watcher=$!
-    until grep -qs ready "$WORK/watch"; do sleep 0.01; done
+    end=$(deadline 10)
+    until grep -qs ready "$WORK/watch"; do
+      in_time "$end" && kill -0 "$watcher" 2>/dev/null || fail "the watcher of the save did not start"
+      sleep 0.01
+    done
     keys "$@"
     wait "$watcher" || true
     moment="$moment($(tail -1 "$WORK/watch"))"
