@@ -11,23 +11,9 @@
 
 #include "game/talven.h"
 #include "hosts/headless/headless.h"
+#include "scratch_folder.h"
 
 namespace {
-
-// Benchmarks run in a scratch folder so that no TALVEN.HGH is touched.
-struct ScratchFolder {
-  ScratchFolder() {
-    char tmpl[] = "/tmp/talven-bench-XXXXXX";
-    dir = mkdtemp(tmpl);
-    old = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
-  }
-  ~ScratchFolder() {
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
-  }
-  std::filesystem::path dir, old;
-};
 
 void TypeHand(hosts::HeadlessHost& host) {
   for (int k = 1; k <= 24; ++k) host.Type(std::to_string(k) + "\r");

@@ -15,22 +15,9 @@
 #include "highscores/highscores.h"
 #include "hosts/headless/headless.h"
 #include "run/highscore_record.h"
+#include "scratch_folder.h"
 
 namespace {
-
-struct ScratchFolder {
-  ScratchFolder() {
-    char tmpl[] = "/tmp/talven-bench-XXXXXX";
-    dir = mkdtemp(tmpl);
-    old = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
-  }
-  ~ScratchFolder() {
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
-  }
-  std::filesystem::path dir, old;
-};
 
 // TALVEN.HGH: a blank table, then a hole up to tail bytes past it.
 void MakeTable(off_t tail) {

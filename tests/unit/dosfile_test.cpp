@@ -19,6 +19,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -1220,6 +1221,50 @@ TEST_F(DosFile, RewriteOfWhatCannotBeRewritten) {
   EXPECT_EQ(ReadWholeFile("TABLE"), Pattern(150));
 }
 
+// The system's writes and commits of a disk recorded in words and failed or
+// cut short as a case scripts them: per write -1 as asked, n >= 0 only n
+// bytes, -errno failing; per commit 0, or the errno it fails with. A write
+// or commit of the handle held (the table's) is "in place", any other is of
+// the rename way's new file. Lives as long as the disk it is given to.
+struct ScriptedDevice {
+  ScriptedDevice(std::vector<int> write_script, std::vector<int> commit_script)
+      : writes(std::move(write_script)), commits(std::move(commit_script)) {}
+  ScriptedDevice(const ScriptedDevice&) = delete;  // its disk's calls reach it by address
+  ScriptedDevice& operator=(const ScriptedDevice&) = delete;
+
+  std::vector<int> writes;
+  std::vector<int> commits;
+  int16_t held = -1;
+  std::vector<std::string> calls;
+  size_t written = 0, committed = 0;
+
+  hosts::PosixDisk::Options Options() {
+    hosts::PosixDisk::Options options;
+    options.write_at = [this](int fd, const void* bytes, size_t count, off_t at) -> ssize_t {
+      calls.push_back("write " + std::to_string(count) + " at " + std::to_string(at) +
+                      (fd == held ? " in place" : " to a new file"));
+      const int script = written < writes.size() ? writes[written] : -1;
+      ++written;
+      if (script < -1) {
+        errno = -script;
+        return -1;
+      }
+      return pwrite(fd, bytes, script == -1 ? count : static_cast<size_t>(script), at);
+    };
+    options.commit = [this](int fd) {
+      calls.push_back(std::string("commit") + (fd == held ? " in place" : " of a new file"));
+      const int script = committed < commits.size() ? commits[committed] : 0;
+      ++committed;
+      if (script != 0) {
+        errno = script;
+        return -1;
+      }
+      return fsync(fd);
+    };
+    return options;
+  }
+};
+
 // The in-place way with the system's write and commit failing or falling
 // short: the old bytes and the old length come back, and the error says why.
 // And the one write of 150 bytes at offset 0, then the commit, that it is.
@@ -1279,40 +1324,16 @@ TEST_F(DosFile, AWriteInPlaceThatFailsPutsTheOldBytesBack) {
     if (c.hard_link) {
       ASSERT_EQ(link("TABLE", "BACKUP"), 0);
     }
-    std::vector<std::string> calls;
-    size_t writes = 0, commits = 0;
-    int16_t held = -1;
-    hosts::PosixDisk::Options options;
-    options.write_at = [&](int fd, const void* bytes, size_t count, off_t at) -> ssize_t {
-      calls.push_back("write " + std::to_string(count) + " at " + std::to_string(at) +
-                      (fd == held ? " in place" : " to a new file"));
-      const int script = writes < c.writes.size() ? c.writes[writes] : -1;
-      ++writes;
-      if (script < -1) {
-        errno = -script;
-        return -1;
-      }
-      return pwrite(fd, bytes, script == -1 ? count : static_cast<size_t>(script), at);
-    };
-    options.commit = [&](int fd) {
-      calls.push_back(std::string("commit") + (fd == held ? " in place" : " of a new file"));
-      const int script = commits < c.commits.size() ? c.commits[commits] : 0;
-      ++commits;
-      if (script != 0) {
-        errno = script;
-        return -1;
-      }
-      return fsync(fd);
-    };
-    hosts::PosixDisk disk({}, options);
-    ASSERT_EQ(disk.Open("TABLE", 0x02, held), 0);
-    EXPECT_EQ(disk.Rewrite(held, NewBytes().data(), 150), c.err);
+    ScriptedDevice device{c.writes, c.commits};
+    hosts::PosixDisk disk({}, device.Options());
+    ASSERT_EQ(disk.Open("TABLE", 0x02, device.held), 0);
+    EXPECT_EQ(disk.Rewrite(device.held, NewBytes().data(), 150), c.err);
     std::vector<uint8_t> expected = before;
     const std::vector<uint8_t> fresh = NewBytes();
     if (c.saved) std::copy(fresh.begin(), fresh.end(), expected.begin());
     EXPECT_EQ(ReadWholeFile("TABLE"), expected);
-    EXPECT_EQ(calls, c.calls);
-    disk.Close(held);
+    EXPECT_EQ(device.calls, c.calls);
+    disk.Close(device.held);
     fs::remove("TABLE");
     fs::remove("BACKUP");
   }
@@ -1355,39 +1376,15 @@ TEST_F(DosFile, ARenameWayThatCannotBeDoneGoesInPlaceOrNowhere) {
     SCOPED_TRACE(c.what);
     WriteFile("TABLE", Pattern(150));
     const ino_t inode = StatOf("TABLE").st_ino;
-    std::vector<std::string> calls;
-    size_t writes = 0, commits = 0;
-    int16_t held = -1;
-    hosts::PosixDisk::Options options;
-    options.write_at = [&](int fd, const void* bytes, size_t count, off_t at) -> ssize_t {
-      calls.push_back("write " + std::to_string(count) + " at " + std::to_string(at) +
-                      (fd == held ? " in place" : " to a new file"));
-      const int script = writes < c.writes.size() ? c.writes[writes] : -1;
-      ++writes;
-      if (script < -1) {
-        errno = -script;
-        return -1;
-      }
-      return pwrite(fd, bytes, script == -1 ? count : static_cast<size_t>(script), at);
-    };
-    options.commit = [&](int fd) {
-      calls.push_back(std::string("commit") + (fd == held ? " in place" : " of a new file"));
-      const int script = commits < c.commits.size() ? c.commits[commits] : 0;
-      ++commits;
-      if (script != 0) {
-        errno = script;
-        return -1;
-      }
-      return fsync(fd);
-    };
-    hosts::PosixDisk disk({}, options);
-    ASSERT_EQ(disk.Open("TABLE", 0x02, held), 0);
-    EXPECT_EQ(disk.Rewrite(held, NewBytes().data(), 150), c.err);
+    ScriptedDevice device{c.writes, c.commits};
+    hosts::PosixDisk disk({}, device.Options());
+    ASSERT_EQ(disk.Open("TABLE", 0x02, device.held), 0);
+    EXPECT_EQ(disk.Rewrite(device.held, NewBytes().data(), 150), c.err);
     EXPECT_EQ(ReadWholeFile("TABLE"), c.saved ? NewBytes() : Pattern(150));
-    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(device.calls, c.calls);
     EXPECT_EQ(StatOf("TABLE").st_ino != inode, c.calls.size() == 2 && c.err == 0) << "renamed only when whole";
     EXPECT_EQ(Names(), (std::vector<std::string>{"TABLE"}));
-    disk.Close(held);
+    disk.Close(device.held);
     fs::remove("TABLE");
   }
 }

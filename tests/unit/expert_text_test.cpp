@@ -59,7 +59,7 @@ TEST(Text, ParagraphsWrapAtBlanks) {
 }
 
 TEST(Arguments, JoinedOrFollowingValuesFlagsAndTheRest) {
-  const std::vector<expert_tool::OptionSpec> spec = {{"--deals", true}, {"--json", false}};
+  const std::vector<expert_tool::KnownOption> known = {{"--deals", true}, {"--json", false}};
   const struct {
     std::vector<std::string> args;
     bool ok;
@@ -80,7 +80,7 @@ TEST(Arguments, JoinedOrFollowingValuesFlagsAndTheRest) {
   for (const auto& c : cases) {
     expert_tool::Arguments a;
     std::string error;
-    EXPECT_EQ(expert_tool::ParseArguments(c.args, spec, a, error), c.ok) << c.args[0];
+    EXPECT_EQ(expert_tool::ParseArguments(c.args, known, a, error), c.ok) << c.args[0];
     EXPECT_EQ(error, c.error) << c.args[0];
     if (!c.ok) continue;
     EXPECT_EQ(a.values.count("--deals") ? a.values.at("--deals") : "", c.deals) << c.args[0];

@@ -17,6 +17,7 @@ import {
   startServer,
   status,
   temporaryFolder,
+  testFolder,
   waitForKeyWait,
 } from './harness.mjs';
 
@@ -25,13 +26,6 @@ before(async () => {
   server = await startServer();
 });
 after(() => server.close());
-
-// A folder for the headless host, removed after the test.
-function headlessFolder(t, name) {
-  const folder = temporaryFolder(name);
-  t.after(() => rmSync(folder, { recursive: true, force: true }));
-  return folder;
-}
 
 async function withBrowser(t, profile = null) {
   const chromium = await launch(profile);
@@ -60,7 +54,7 @@ describe('the screen', () => {
   ]) {
     test(`the ${name} title screen is the shared rasterizer's picture, pixel for pixel`, async (t) => {
       const browser = await withBrowser(t);
-      const expected = expect(headlessFolder(t, 'title'), ['@title'], options);
+      const expected = expect(testFolder(t, 'title'), ['@title'], options);
       const page = await open(browser, server.origin, `now=${kNow}&${query}`);
       assertPicture(await canvasPixels(page), expected.picture('title'), 'title');
       assert.deepEqual(page.errors, []);
@@ -69,7 +63,7 @@ describe('the screen', () => {
 
   test('pixel-perfect scales the dots by a whole number, every one a crisp square', async (t) => {
     const browser = await withBrowser(t);
-    const expected = expect(headlessFolder(t, 'scaled'), ['@title']).picture('title')['1-1'];
+    const expected = expect(testFolder(t, 'scaled'), ['@title']).picture('title')['1-1'];
     // A high-density screen: 2 device pixels a CSS pixel, room for 3 x 720 device pixels across.
     const page = await open(browser, server.origin, `now=${kNow}&pixel-perfect`, {
       width: 1100,
@@ -149,7 +143,7 @@ describe('playing', () => {
   test('keys play a hand to its score sheet, screen for screen', async (t) => {
     const browser = await withBrowser(t);
     const steps = [...handSteps(), '@sheet', '=k', '@question'];
-    const expected = expect(headlessFolder(t, 'hand'), steps);
+    const expected = expect(testFolder(t, 'hand'), steps);
     const page = await open(browser, server.origin, `now=${kNow}`);
     const pictures = await play(page, steps);
     assertPicture(pictures.sheet, expected.picture('sheet'), 'score sheet');
@@ -160,7 +154,7 @@ describe('playing', () => {
   test("without a fixed clock the program's is the browser's: the deal and the new entry's date are its moment's", async (t) => {
     const browser = await withBrowser(t);
     const steps = [...handSteps(), '@sheet', '=k', '=y', '@table'];
-    const expected = expect(headlessFolder(t, 'clock'), steps);
+    const expected = expect(testFolder(t, 'clock'), steps);
     const page = await browser.newPage();
     // The browser's clock stands at kNow, local time, for the page's script.
     const [year, month, day, hour, minute, second] = kNow.split(/[-T:]/).map(Number);
@@ -189,7 +183,7 @@ describe('playing', () => {
   test('on-screen keys play where there is no keyboard, and the system keyboard types initials', async (t) => {
     const browser = await withBrowser(t);
     const steps = [...handSteps(), '=k', '=y', '=ab', '@initials'];
-    const expected = expect(headlessFolder(t, 'touch'), steps);
+    const expected = expect(testFolder(t, 'touch'), steps);
     const page = await open(browser, server.origin, `now=${kNow}`, {
       width: 900,
       height: 700,
@@ -218,7 +212,7 @@ describe('playing', () => {
   test('the end of a run keeps the closing screen and offers a new run', async (t) => {
     const browser = await withBrowser(t);
     const steps = ['Space', '=99', 'Enter', '@closing'];
-    const expected = expect(headlessFolder(t, 'closing'), steps).picture('closing');
+    const expected = expect(testFolder(t, 'closing'), steps).picture('closing');
     const page = await open(browser, server.origin, `now=${kNow}`);
     await play(page, steps.slice(0, 3));
     assert.equal((await status(page)).ended, true);
@@ -228,7 +222,7 @@ describe('playing', () => {
     // Nothing changes it afterwards.
     await page.evaluate(() => new Promise((r) => setTimeout(r, 300)));
     assert.deepEqual(await canvasPixels(page), closing);
-    const title = expect(headlessFolder(t, 'again'), ['@title']).picture('title');
+    const title = expect(testFolder(t, 'again'), ['@title']).picture('title');
     const before = (await status(page)).keyWaits;
     await page.click('#new-run');
     await waitForKeyWait(page, before);
@@ -243,7 +237,7 @@ describe('playing', () => {
 describe('the all-time table', () => {
   test('a new entry survives a reload and a closed browser', async (t) => {
     const profile = temporaryFolder('kept');
-    const folder = headlessFolder(t, 'kept');
+    const folder = testFolder(t, 'kept');
     const tableSteps = [...handSteps(), '=k', '=y', '@table', '=def', 'Enter', '=q'];
     expect(folder, kFirstRun);
     const second = expect(folder, tableSteps).picture('table');
@@ -272,7 +266,7 @@ describe('the all-time table', () => {
   for (const how of ['reload', 'close']) {
     test(`a ${how === 'reload' ? 'reload' : 'closed tab'} in the middle of a run keeps what quitting keeps`, async (t) => {
       const profile = temporaryFolder('ended');
-      const folder = headlessFolder(t, 'ended');
+      const folder = testFolder(t, 'ended');
       const unfinished = [...handSteps(), '=k', '=y', '=abc', 'Enter']; // at the menu, not quitting
       expect(folder, [...unfinished, '=q']);
       const table = expect(folder, [...handSteps(), '=k', '=y', '@table']).picture('table');
@@ -298,10 +292,10 @@ describe('the all-time table', () => {
 
   test('a second tab is told the file is in use and never costs the first its scores', async (t) => {
     const browser = await withBrowser(t);
-    const folder = headlessFolder(t, 'tabs');
+    const folder = testFolder(t, 'tabs');
     expect(folder, kFirstRun);
     // The error window as the headless host shows it while another holds the file.
-    const held = headlessFolder(t, 'held');
+    const held = testFolder(t, 'held');
     cpSync(folder, held, { recursive: true });
     const error = expect(held, [...handSteps(), '=k', '=y', '@error', 'Space', '=q'], ['--hold']).picture('error');
     expect(folder, [...handSteps(), '=k', '=y', '=two', 'Enter', '=q']);
@@ -333,7 +327,7 @@ describe('the speaker', () => {
     const browser = await withBrowser(t);
     // A refused box number, the question's tone, the new entry's melody.
     const steps = ['Space', '=30', 'Enter', ...handSteps().slice(1), '=k', '=y', '=abc', 'Enter', '=q'];
-    const expected = expect(headlessFolder(t, 'tones'), steps).tones;
+    const expected = expect(testFolder(t, 'tones'), steps).tones;
     const page = await open(browser, server.origin, `now=${kNow}`);
     await play(page, steps);
     assert.equal((await status(page)).ended, true);

@@ -3,7 +3,7 @@
 // first letter, after each letter, after Enter) leaves the table a quit at
 // that moment leaves, which the headless host shows (--end-now).
 import assert from 'node:assert/strict';
-import { readFileSync, rmSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
@@ -15,7 +15,7 @@ import {
   play,
   startServer,
   storedFiles,
-  temporaryFolder,
+  testFolder,
   waitForKeyWait,
 } from './harness.mjs';
 
@@ -41,8 +41,7 @@ const kMoments = [
 ];
 
 function tableAfterAQuit(t, steps) {
-  const folder = temporaryFolder('entry');
-  t.after(() => rmSync(folder, { recursive: true, force: true }));
+  const folder = testFolder(t, 'entry');
   expect(folder, steps, ['--end-now']);
   return readFileSync(join(folder, 'TALVEN.HGH'));
 }

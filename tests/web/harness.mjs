@@ -18,6 +18,13 @@ export function temporaryFolder(name) {
   return mkdtempSync(join(tmpdir(), `talven-web-${name}-`));
 }
 
+// A temporary folder removed after the test t (for the headless host).
+export function testFolder(t, name) {
+  const folder = temporaryFolder(name);
+  t.after(() => rmSync(folder, { recursive: true, force: true }));
+  return folder;
+}
+
 // One server for a test file; closed by the returned function.
 export async function startServer() {
   const server = await serve(kWebDir, 0);

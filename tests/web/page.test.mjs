@@ -4,7 +4,7 @@
 // reload with no network, problems said in words, and the files of an
 // earlier version of the page taken over.
 import assert from 'node:assert/strict';
-import { readFileSync, rmSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
@@ -19,7 +19,7 @@ import {
   status,
   storedFiles,
   storeFilesBeforeLoad,
-  temporaryFolder,
+  testFolder,
   waitForKeyWait,
 } from './harness.mjs';
 
@@ -40,12 +40,6 @@ async function context(t) {
   const c = await chromium.browser.createBrowserContext();
   t.after(() => c.close());
   return c;
-}
-
-function headlessFolder(t, name) {
-  const folder = temporaryFolder(name);
-  t.after(() => rmSync(folder, { recursive: true, force: true }));
-  return folder;
 }
 
 // Where the screen is, in CSS pixels, with the room the bar leaves it.
@@ -183,7 +177,7 @@ describe('the picture', () => {
 
 describe('taps', () => {
   test('a whole hand is placed by tapping the boxes on a phone', async (t) => {
-    const sheet = expect(headlessFolder(t, 'taps'), [...handSteps(), '@sheet']).picture('sheet');
+    const sheet = expect(testFolder(t, 'taps'), [...handSteps(), '@sheet']).picture('sheet');
     const page = await open(await context(t), server.origin, `now=${kNow}`, {
       width: 390,
       height: 844,
@@ -275,7 +269,7 @@ describe('a screen reader', () => {
 
 describe('no network', () => {
   test('a reload with the network off starts the game from the service worker', async (t) => {
-    const expected = expect(headlessFolder(t, 'offline'), ['@title']).picture('title');
+    const expected = expect(testFolder(t, 'offline'), ['@title']).picture('title');
     const page = await open(await context(t), server.origin, `now=${kNow}`);
     // Once the worker controls the page and has kept the files.
     await page.evaluate(async () => {
@@ -377,7 +371,7 @@ describe('problems', () => {
 
 describe("an earlier version's files", () => {
   test('the table an earlier page kept in IndexedDB is taken over', async (t) => {
-    const folder = headlessFolder(t, 'earlier');
+    const folder = testFolder(t, 'earlier');
     expect(folder, [...handSteps(), '=k', '=y', '=old', 'Enter', '=q']);
     const table = readFileSync(join(folder, 'TALVEN.HGH'));
     const c = await context(t);

@@ -3,9 +3,8 @@
 // place of the page's AudioContext), against the level the headless host's
 // synthesizer gives the same tone.
 import assert from 'node:assert/strict';
-import { rmSync } from 'node:fs';
 import { after, before, test } from 'node:test';
-import { expect, kNow, launch, play, startServer, temporaryFolder, waitForKeyWait } from './harness.mjs';
+import { expect, kNow, launch, play, startServer, testFolder, waitForKeyWait } from './harness.mjs';
 
 let server;
 before(async () => {
@@ -60,8 +59,7 @@ for (const [name, query] of [
   ['volume 20', '&volume=20'],
 ]) {
   test(`the refusal beep at ${name} is as loud as the sound card's, within 0.1 dB`, async (t) => {
-    const folder = temporaryFolder('level');
-    t.after(() => rmSync(folder, { recursive: true, force: true }));
+    const folder = testFolder(t, 'level');
     const chromium = await launch();
     t.after(() => chromium.close());
     const page = await chromium.browser.newPage();

@@ -4,7 +4,7 @@
 
 namespace expert_tool {
 
-bool ParseArguments(const std::vector<std::string>& args, const std::vector<OptionSpec>& spec, Arguments& out,
+bool ParseArguments(const std::vector<std::string>& args, const std::vector<KnownOption>& known, Arguments& out,
                     std::string& error) {
   Arguments a;
   bool options = true;
@@ -20,8 +20,8 @@ bool ParseArguments(const std::vector<std::string>& args, const std::vector<Opti
     }
     const size_t eq = arg.find('=');
     const std::string name = arg.substr(0, eq);
-    const OptionSpec* option = nullptr;
-    for (const OptionSpec& s : spec)
+    const KnownOption* option = nullptr;
+    for (const KnownOption& s : known)
       if (s.name == name) option = &s;
     if (!option) {
       error = "unknown option " + name;

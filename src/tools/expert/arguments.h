@@ -11,7 +11,7 @@
 
 namespace expert_tool {
 
-struct OptionSpec {
+struct KnownOption {
   std::string name;  // with its dashes: "--deals"
   bool takes_value;
 };
@@ -24,7 +24,7 @@ struct Arguments {
 };
 
 // False with a message naming the bad argument.
-bool ParseArguments(const std::vector<std::string>& args, const std::vector<OptionSpec>& spec, Arguments& out,
+bool ParseArguments(const std::vector<std::string>& args, const std::vector<KnownOption>& known, Arguments& out,
                     std::string& error);
 
 // A whole number in [low, high] from option name, or fallback when absent (no

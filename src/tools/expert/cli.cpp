@@ -70,13 +70,13 @@ std::string Fixed(double v, int digits) {
   return text;
 }
 
-const std::vector<OptionSpec> kSearchOptions = {{"--strength", true}, {"--think-ms", true}, {"--search", true},
-                                                {"--threads", true},  {"--seed", true},     {"--json", false},
-                                                {"--progress", false}};
+const std::vector<KnownOption> kSearchOptions = {{"--strength", true}, {"--think-ms", true}, {"--search", true},
+                                                 {"--threads", true},  {"--seed", true},     {"--json", false},
+                                                 {"--progress", false}};
 
-std::vector<OptionSpec> With(std::vector<OptionSpec> spec, const std::vector<OptionSpec>& more) {
-  spec.insert(spec.end(), more.begin(), more.end());
-  return spec;
+std::vector<KnownOption> With(std::vector<KnownOption> known, const std::vector<KnownOption>& more) {
+  known.insert(known.end(), more.begin(), more.end());
+  return known;
 }
 
 // The search options shared by play and rate.
