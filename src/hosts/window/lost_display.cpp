@@ -21,6 +21,9 @@ std::atomic<bool> g_destroyed{false};
 std::atomic<Window> g_window{0};
 DisplayWatch::LastWord g_last_word = nullptr;
 
+// The watch that holds Xlib's handlers: one at a time, as they are the
+// process's; another window's watch (tests, benchmarks) does nothing.
+const DisplayWatch* g_holder = nullptr;
 // The library SDL loaded, while the watch holds it.
 void* g_x11 = nullptr;
 SetErrorHandler g_set_error = nullptr;
@@ -57,7 +60,7 @@ int Filter(void*, SDL_Event* event) {
 }  // namespace
 
 void DisplayWatch::Arm(LastWord last_word) {
-  if (armed_) return;
+  if (armed_ || g_holder != nullptr) return;
   g_x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
   if (g_x11 == nullptr) return;
   g_set_error = reinterpret_cast<SetErrorHandler>(dlsym(g_x11, "XSetErrorHandler"));
@@ -73,6 +76,7 @@ void DisplayWatch::Arm(LastWord last_word) {
   g_previous_error = g_set_error(OnError);
   if (last_word != nullptr) g_previous_io_error = g_set_io_error(OnIOError);
   armed_ = true;
+  g_holder = this;
 }
 
 void DisplayWatch::Start(SDL_Window* window) {
@@ -103,6 +107,7 @@ void DisplayWatch::Stop() {
   g_last_word = nullptr;
   dlclose(g_x11);
   g_x11 = nullptr;
+  g_holder = nullptr;
 }
 
 bool DisplayWatch::Failed() { return g_failed; }

@@ -35,7 +35,8 @@ class DisplayWatch {
   ~DisplayWatch() { Stop(); }
 
   // Before SDL's video starts: Xlib's handlers. last_word nullptr leaves a
-  // broken connection to Xlib.
+  // broken connection to Xlib. Only one watch holds them at a time: while
+  // one does, another's Arm, Start and Stop do nothing.
   void Arm(LastWord last_word);
   // With the window open: its DestroyNotify watched for.
   void Start(SDL_Window* window);
