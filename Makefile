@@ -32,7 +32,7 @@ build:
 test: test-format test-release test-asan test-tsan test-headless test-clang test-lint test-web
 
 test-packages:
-	@$(PACKAGES) play test window web
+	@$(PACKAGES) play test window web browser
 
 # The sources in the project's form (tools/format); make format puts them in it.
 test-format: test-packages web-packages

@@ -83,6 +83,27 @@ inline void ExpectGolden(const hosts::Snapshot& snap, const std::string& name) {
                 << GoldenDiff(expected.str(), actual);
 }
 
+// A check over many cells or pixels, told as one failure: how many missed and
+// the first few, instead of a failure for each.
+//   Misses blocks;  ... blocks.Check(ok, "block at 5,22");  ... EXPECT_TRUE(blocks.none()) << blocks;
+class Misses {
+ public:
+  void Check(bool ok, const std::string& where) {
+    if (ok) return;
+    if (++count_ <= kShown) first_ += "\n  " + where;
+  }
+  bool none() const { return count_ == 0; }
+  friend std::ostream& operator<<(std::ostream& out, const Misses& m) {
+    out << m.count_ << (m.count_ == 1 ? " miss" : " misses") << (m.count_ > kShown ? ", the first:" : ":") << m.first_;
+    return out;
+  }
+
+ private:
+  static constexpr int kShown = 8;
+  int count_ = 0;
+  std::string first_;
+};
+
 // One expected text on the screen: row, column, UTF-8 text, attribute of every cell.
 struct Text {
   int row;
