@@ -8,7 +8,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell n=$$(nproc); [ "$$n" -lt 4 ] && n=4; [ "$$n" -gt 8 ] && n=8; echo $$n)
 PACKAGES = tools/install-packages
 
-.PHONY: play game build test test-packages test-format test-release test-asan test-headless test-clang test-web web \
+.PHONY: play game build test test-packages test-format test-release test-asan test-tsan test-headless test-clang test-lint test-web web \
 	serve bench fuzz soak stress install clean format lint web-packages
 
 play: game
@@ -29,10 +29,10 @@ build:
 	cmake --preset release
 	cmake --build --preset release
 
-test: test-format test-release test-asan test-headless test-clang test-web
+test: test-format test-release test-asan test-tsan test-headless test-clang test-lint test-web
 
 test-packages:
-	@$(PACKAGES) play test window web
+	@$(PACKAGES) play test window web browser
 
 # The sources in the project's form (tools/format); make format puts them in it.
 test-format: test-packages web-packages
@@ -50,6 +50,13 @@ test-asan: test-packages
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan -j $(JOBS)
+
+# The threaded parts (the expert's pool, the speaker's thread) under the
+# thread sanitizer: their tests alone (the test preset's filter).
+test-tsan: test-packages
+	cmake --preset tsan
+	cmake --build --preset tsan
+	ctest --preset tsan -j $(JOBS)
 
 # Without any host library: the machine, the program and the headless tests alone.
 test-headless: test-packages
@@ -107,9 +114,12 @@ install: game
 format: test-packages web-packages
 	tools/format
 
-# clang-tidy with the checks of .clang-tidy over the clang build (not part of
-# make test: half a minute of every core).
+# clang-tidy with the checks of .clang-tidy over the clang build, and the
+# functions nothing calls (tools/unused); make test runs it after the clang build.
 lint: test-packages
+	tools/lint
+
+test-lint: test-clang
 	tools/lint
 
 clean:

@@ -32,21 +32,23 @@ void StartToTitleScreen(benchmark::State& state) {
 }
 BENCHMARK(StartToTitleScreen)->Unit(benchmark::kMicrosecond);
 
-// Time from the first key of a hand to the end of 24 box numbers (48 keys),
-// without the start-up; reported per key.
+// A run from its start through 24 box numbers (48 keys): the time is the
+// whole run's, what an iteration costs; key_us is the time from the first key
+// of the hand to the last, per key.
 void KeyPressDuringAHand(benchmark::State& state) {
   ScratchFolder folder;
+  double in_hand_s = 0;
   for (auto _ : state) {
     hosts::HeadlessHost host;
     std::chrono::steady_clock::time_point start;
     host.Type(" ").At([&] { start = std::chrono::steady_clock::now(); });
     for (int k = 1; k <= 24; ++k) host.Type(std::to_string(k) + "\r");
     hosts::RunSession(host, talven::Main);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    state.SetIterationTime(took.count() / 48.0);
+    in_hand_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
+  state.counters["key_us"] = in_hand_s * 1e6 / (48.0 * static_cast<double>(state.iterations()));
 }
-BENCHMARK(KeyPressDuringAHand)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(KeyPressDuringAHand)->Unit(benchmark::kMicrosecond);
 
 void HandsPerSecond(benchmark::State& state) {
   ScratchFolder folder;

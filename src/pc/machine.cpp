@@ -182,7 +182,9 @@ uint64_t UsToScanLines(uint64_t us) {
 
 uint64_t ClockUs() { return ScanLinesToUs(the_machine.scan_lines); }
 
-void PushKey(Key key) { the_machine.keys.push_back(key); }
+void PushKey(Key key) {
+  if (the_machine.keys.size() < kKeyBufferKeys) the_machine.keys.push_back(key);
+}
 
 bool KeyWaiting(Key* peek) {
   Machine& m = the_machine;
@@ -228,15 +230,23 @@ Key ReadKeyStandard() {
 
 bool MousePresent() { return false; }
 
+bool KeepMelody(uint64_t start_us, uint64_t now_us) { return start_us <= now_us + kSpeakerAheadUs; }
+
 void Sound(const Tone& tone) {
   Machine& m = the_machine;
   Tone queued = tone;
-  queued.start_us = std::max(ClockUs(), m.speaker_free_at_us);
+  const uint64_t now = ClockUs();
+  queued.start_us = std::max(now, m.speaker_free_at_us);
+  if (tone.melody_start) m.dropping_melody = !KeepMelody(queued.start_us, now);
+  if (m.dropping_melody) return;
   m.speaker_free_at_us = queued.start_us + queued.duration_us;
   if (m.host) m.host->Sound(queued);
 }
 
-Dos& Disk() { return the_machine.dos ? *the_machine.dos : no_disk; }
+Dos& Disk() {
+  if (the_machine.dos) return *the_machine.dos;
+  return no_disk;
+}
 
 DateTime Now() {
   if (the_machine.host) return the_machine.host->Now();

@@ -176,11 +176,12 @@ struct Machine {
   uint8_t active_page = 0;
   bool enhanced_keyboard = true;       // BIOS data area 0040:0096 bit 4
   bool intensity_backgrounds = false;  // blink bit selects bright backgrounds
-  std::deque<Key> keys;
+  std::deque<Key> keys;                // at most kKeyBufferKeys
   Adapter adapter = kVga;
   uint64_t scan_lines = 0;  // the machine's clock, in scan lines since power-on
   uint64_t next_frame_at = kVga.scan_lines_per_frame;
   uint64_t speaker_free_at_us = 0;  // when the last queued tone ends
+  bool dropping_melody = false;     // the melody being queued came too far ahead
   Host* host = nullptr;
   Dos* dos = nullptr;  // the host's disk, or none
 };
@@ -241,7 +242,10 @@ uint64_t UsToScanLines(uint64_t us);
 uint64_t ScanLinesToUs(uint64_t scan_lines);
 
 // --- Keyboard ------------------------------------------------------------
-void PushKey(Key key);  // host side: a key arrives
+// The BIOS keyboard buffer holds 15 keys; one typed while it is full is lost
+// (the PC beeped; a pasted flood would be a flood of beeps, so it is silent).
+inline constexpr size_t kKeyBufferKeys = 15;
+void PushKey(Key key);  // host side: a key arrives (a full buffer drops it)
 // The key queue holds keys as the enhanced services deliver them (a host
 // looks them up in the enhanced keyboard's table). The standard services give
 // what a standard keyboard would: the keypad's Enter and / with the main
@@ -258,7 +262,15 @@ bool MousePresent();  // no mouse driver is ever installed
 
 // --- Speaker and clock ---------------------------------------------------
 // Queue a tone: it gets its start on the machine's clock and goes to the host.
+// The speaker sounds one tone at a time, so what is asked for faster than it
+// plays piles up ahead of the clock: a melody that would start more than
+// kSpeakerAheadUs ahead is dropped whole, which keeps the queue short under
+// any flood of refused keys.
+inline constexpr uint64_t kSpeakerAheadUs = 1'000'000;
 void Sound(const Tone& tone);
+// The rule: whether a melody whose first note would start at start_us, with
+// the clock at now_us, is kept.
+bool KeepMelody(uint64_t start_us, uint64_t now_us);
 DateTime Now();
 
 }  // namespace pc

@@ -39,16 +39,20 @@ TEST_F(Session, TitleScreen) {
     int row, column;
   } banners[] = {{"POKER", 5, 22}, {"PATCHWORK", 14, 6}};
   for (const auto& b : banners) {
+    Misses cells;
     for (int i = 0; b.word[i]; ++i) {
       const auto glyph = pc::Glyph(static_cast<uint8_t>(b.word[i]));
       for (int k = 0; k < 8; ++k)
         for (int bit = 0; bit < 8; ++bit) {
           const int row = b.row + k, col = b.column + 8 * i + bit;
           const bool set = (glyph[k] >> (7 - bit)) & 1;
-          EXPECT_EQ(s.Char(row, col), set ? 219 : ' ') << b.word << " at " << row << "," << col;
-          EXPECT_EQ(s.Attr(row, col), kHigh);
+          const std::string at = std::to_string(row) + "," + std::to_string(col);
+          cells.Check(s.Char(row, col) == (set ? 219 : ' '),
+                      "character " + std::to_string(s.Char(row, col)) + " at " + at);
+          cells.Check(s.Attr(row, col) == kHigh, "attribute " + std::to_string(s.Attr(row, col)) + " at " + at);
         }
     }
+    EXPECT_TRUE(cells.none()) << b.word << ": " << cells;
   }
   EXPECT_FALSE(s.cursor_visible);
 }

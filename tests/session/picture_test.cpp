@@ -64,26 +64,31 @@ TEST_F(Session, TitlePictureVga) {
   // The banner's full blocks fill their whole cells, 9th dot included, so the
   // letters are solid; blanks are plain blue.
   int blocks = 0;
+  Misses cells;
   for (int row = 1; row <= 25; ++row) {
     for (int col = 1; col <= 80; ++col) {
+      const std::string at = std::to_string(row) + "," + std::to_string(col);
       if (s.Char(row, col) == 219) {
         ++blocks;
-        EXPECT_TRUE(Solid(p, Look::kVga, row - 1, col - 1, kWhite)) << "block at " << row << "," << col;
+        cells.Check(Solid(p, Look::kVga, row - 1, col - 1, kWhite), "block at " + at);
       } else if (s.Char(row, col) == ' ') {
-        EXPECT_TRUE(Solid(p, Look::kVga, row - 1, col - 1, kBlue)) << "blank at " << row << "," << col;
+        cells.Check(Solid(p, Look::kVga, row - 1, col - 1, kBlue), "blank at " + at);
       }
     }
   }
+  EXPECT_TRUE(cells.none()) << cells;
   EXPECT_GT(blocks, 100);
   // The frame's bottom edge, └ to ┘, is one unbroken white line on the
   // horizontal stroke's pixel line, and blue above and below it.
   ASSERT_EQ(s.Text(23, 2, 2), "└");
   ASSERT_EQ(s.Text(23, 79, 79), "┘");
   const int stroke = 22 * 16 + 7;
+  Misses line;
   for (int x = 1 * 9 + 4; x <= 78 * 9 + 4; ++x) {
-    EXPECT_EQ(p.Rgb(x, stroke), kWhite) << "x " << x;
-    EXPECT_EQ(p.Rgb(x, stroke + 1), kBlue) << "x " << x;
+    line.Check(p.Rgb(x, stroke) == kWhite, "not white at x " + std::to_string(x));
+    line.Check(p.Rgb(x, stroke + 1) == kBlue, "not blue below it at x " + std::to_string(x));
   }
+  EXPECT_TRUE(line.none()) << line;
   // No cursor: the title screen hides it.
   EXPECT_FALSE(s.cursor_visible);
 }
@@ -108,13 +113,15 @@ TEST_F(Session, TitlePictureMonochromeAndCga) {
   const hosts::Picture cga = hosts::Render(ScreenOf(s), Look::kCga);
   Keep(cga, "title-cga");
   EXPECT_EQ(Colours(cga), (std::set<uint32_t>{kBlue, kYellow, kWhite}));
+  Misses blocks;
   for (int row = 1; row <= 25; ++row) {
     for (int col = 1; col <= 80; ++col) {
-      if (s.Char(row, col) == 219) {
-        EXPECT_TRUE(Solid(cga, Look::kCga, row - 1, col - 1, kWhite)) << row << "," << col;
-      }
+      if (s.Char(row, col) == 219)
+        blocks.Check(Solid(cga, Look::kCga, row - 1, col - 1, kWhite),
+                     "block at " + std::to_string(row) + "," + std::to_string(col));
     }
   }
+  EXPECT_TRUE(blocks.none()) << blocks;
 }
 
 }  // namespace

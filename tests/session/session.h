@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/talven.h"
+#include "golden_diff.h"
 #include "hosts/headless/headless.h"
 
 namespace session {
@@ -61,8 +62,11 @@ inline std::vector<pc::Tone> Sounds(std::vector<pc::Tone> tones) {
 }
 
 // Compare a snapshot with tests/golden/<name>.txt; TALVEN_UPDATE_GOLDEN=1 rewrites it.
+// A screen that differs is written beside it as <name>.actual, and the failure
+// names the cells that differ.
 inline void ExpectGolden(const hosts::Snapshot& snap, const std::string& name) {
-  const std::string path = std::string(TALVEN_GOLDEN_DIR) + "/" + name + ".txt";
+  const std::string golden_dir = TALVEN_GOLDEN_DIR;
+  const std::string path = golden_dir + "/" + name + ".txt";
   const std::string actual = snap.Golden();
   if (const char* update = std::getenv("TALVEN_UPDATE_GOLDEN"); update && *update == '1') {
     std::ofstream(path, std::ios::binary) << actual;
@@ -72,8 +76,33 @@ inline void ExpectGolden(const hosts::Snapshot& snap, const std::string& name) {
   ASSERT_TRUE(in) << "missing golden file " << path << " (run with TALVEN_UPDATE_GOLDEN=1)";
   std::stringstream expected;
   expected << in.rdbuf();
-  EXPECT_EQ(actual, expected.str()) << "screen differs from " << path;
+  const std::string actual_path = golden_dir + "/" + name + ".actual";
+  if (actual == expected.str()) return;
+  std::ofstream(actual_path, std::ios::binary) << actual;
+  ADD_FAILURE() << "screen differs from " << path << "; drawn: " << actual_path << "\n"
+                << GoldenDiff(expected.str(), actual);
 }
+
+// A check over many cells or pixels, told as one failure: how many missed and
+// the first few, instead of a failure for each.
+//   Misses blocks;  ... blocks.Check(ok, "block at 5,22");  ... EXPECT_TRUE(blocks.none()) << blocks;
+class Misses {
+ public:
+  void Check(bool ok, const std::string& where) {
+    if (ok) return;
+    if (++count_ <= kShown) first_ += "\n  " + where;
+  }
+  bool none() const { return count_ == 0; }
+  friend std::ostream& operator<<(std::ostream& out, const Misses& m) {
+    out << m.count_ << (m.count_ == 1 ? " miss" : " misses") << (m.count_ > kShown ? ", the first:" : ":") << m.first_;
+    return out;
+  }
+
+ private:
+  static constexpr int kShown = 8;
+  int count_ = 0;
+  std::string first_;
+};
 
 // One expected text on the screen: row, column, UTF-8 text, attribute of every cell.
 struct Text {

@@ -8,16 +8,20 @@
 # one, with the bytes past it and its second name as they were (or no file,
 # when there was none). Prints the outcomes by phase and kind; the status is 1
 # if any try left a bad file.
+# The tries' random choices follow from one seed, printed first; KILL_SEED=N
+# replays a run, and kill_try.sh NUMBER FOLDER SEED one try of it.
 # Usage: kill_test.sh path/to/talven [TRIES] [PARALLEL]
 set -euo pipefail
 export TALVEN
 TALVEN=$(realpath "${1:?usage: kill_test.sh path/to/talven [tries] [parallel]}")
 tries=${2:-200}
 parallel=${3:-8}
+seed=${KILL_SEED:-$((RANDOM * 32768 + RANDOM))}
+echo "kill test: seed $seed (KILL_SEED=$seed replays it)"
 results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 status=0
-seq 1 "$tries" | xargs -P "$parallel" -I{} bash "$(dirname "$0")/kill_try.sh" {} "$results" || status=1
+seq 1 "$tries" | xargs -P "$parallel" -I{} bash "$(dirname "$0")/kill_try.sh" {} "$results" "$seed" || status=1
 done=$(ls "$results" | grep -cv '\.bad$' || true)
 ((done == tries)) || { echo "only $done of $tries tries reported" >&2; status=1; }
 echo "kill test: $tries tries"

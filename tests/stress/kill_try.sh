@@ -4,10 +4,12 @@
 # is of a random kind, so that both ways of a save are struck: the table
 # alone (saved by a rename), with bytes past it or with a second name (saved
 # in place). Writes one line "phase kind moment outcome leftovers" to $2/$1.
-# Usage: kill_try.sh NUMBER RESULTS_FOLDER   (TALVEN in the environment)
+# Usage: kill_try.sh NUMBER RESULTS_FOLDER SEED   (TALVEN in the environment)
 source "$(dirname "$0")/../terminal/lib.sh" "$TALVEN" "$TALVEN"
-number=$1 results=$2
-RANDOM=$((number * 7919 + $$))
+number=$1 results=$2 seed=${3:-0}
+# The same seed and number make the same choices (the moment of the kill
+# itself still falls where the machine's timing puts it).
+RANDOM=$(((seed + number * 7919) % 2147483647))
 start_shell tmux-256color
 old=-
 kinds=(none table tail link)
@@ -63,7 +65,7 @@ run_game
 keys Space
 if [[ $phase == hand ]]; then
   wait_for 'ENTER A GRID NUMBER'
-  for k in $(seq 1 24); do keys "$k" Enter; done
+  place_cards 1 $((1 + RANDOM % 24))
   pause $((RANDOM % 1000))
 else
   play_hand
@@ -96,7 +98,7 @@ if [[ $outcome != INVALID* && $kind == link && ! $WORK/TALVEN.HGH -ef $WORK/BACK
   outcome="INVALID: the second name was split off"
 fi
 if [[ $outcome == INVALID* || -z $outcome ]]; then
-  echo "try $number ($phase, $kind, $moment): $outcome" >&2
+  echo "try $number of seed $seed ($phase, $kind, $moment): $outcome" >&2
   cp "$WORK/TALVEN.HGH" "$results/$number.bad" 2>/dev/null || true
   echo "$phase $kind $moment INVALID $leftovers" >"$results/$number"
   exit 1

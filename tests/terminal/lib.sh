@@ -137,12 +137,36 @@ run_game() {
   wait_for 'SPACE BAR to skip the rules'
 }
 
+# box_filled K: box K of the board holds a card (face up, or hidden: its
+# frame shows either way).
+box_filled() {
+  local k=$1 line
+  line=$(row $((3 + 4 * ((k - 1) / 5))))
+  [[ ${line:$((5 + 8 * ((k - 1) % 5))):5} == '┌───┐' ]]
+}
+
+# place_cards [FROM] [TO]: the box numbers FROM to TO (1 to 24 by default),
+# each with Enter, as a person types them: the PC's keyboard buffer holds 15
+# keys, so after every fourth card the next waits until the game has placed it.
+place_cards() {
+  local from=${1:-1} to=${2:-24} k end
+  for ((k = from; k <= to; k++)); do
+    keys "$k" Enter
+    if (((k - from) % 4 == 3 || k == to)); then
+      end=$(deadline "$WAIT_LIMIT")
+      until box_filled "$k"; do
+        in_time "$end" || fail "card $k was not placed"
+        sleep 0.02
+      done
+    fi
+  done
+}
+
 # play_hand: from a board waiting for its first box number, the 25 cards in
 # order, through the score sheet.
 play_hand() {
   wait_for 'ENTER A GRID NUMBER'
-  local k
-  for k in $(seq 1 24); do keys "$k" Enter; done
+  place_cards
   wait_for 'LAST CARD'
   keys Space
   wait_for 'TOTAL SCORE'

@@ -29,7 +29,7 @@ until [[ $(bell) == 1 ]]; do in_time "$end" || fail "the refusal did not ring th
 
 clear_bell
 [[ $(bell) == 0 ]] || fail "bell flag not cleared"
-for k in $(seq 1 24); do T send-keys -t :1 "$k" Enter; done
+PANE=:1 place_cards
 wait_game 'LAST CARD'
 T send-keys -t :1 Space
 wait_game 'TOTAL SCORE'

@@ -24,7 +24,7 @@ done
 [[ $(row 2) == '   ┌───────────────────────────────────────┐'* ]] || fail "grid frame: '$(row 2)'"
 
 # A whole hand, scored; the all-time table taken into use, initials typed.
-for k in $(seq 1 24); do T send-keys "$k" Enter; done
+place_cards
 wait_for 'LAST CARD'
 T send-keys Space
 wait_for 'TOTAL SCORE'

@@ -6,13 +6,17 @@
 source "$(dirname "$0")/lib.sh"
 GOLDEN=$(realpath "$(dirname "$0")/../golden")
 
-# matches NAME DEPTH [ROWS]: the settled pane against golden/NAME.txt.
+# matches NAME DEPTH [ROWS]: the settled pane against golden/NAME.txt; a pane
+# that differs is kept as golden/NAME.DEPTH.actual (tmux's capture, with its
+# colours: cat it in a terminal to see it).
 matches() {
   wait_settled
   T capture-pane -p -e -N > "$WORK/pane"
-  /usr/bin/python3 "$(dirname "$0")/golden_pane.py" "$GOLDEN/$1.txt" "$2" ${3:-} < "$WORK/pane" > "$WORK/differences" ||
-    fail "$1 in $2 colours is not its golden screen:
+  if ! /usr/bin/python3 "$(dirname "$0")/golden_pane.py" "$GOLDEN/$1.txt" "$2" ${3:-} < "$WORK/pane" > "$WORK/differences"; then
+    cp "$WORK/pane" "$GOLDEN/$1.$2.actual"
+    fail "$1 in $2 colours is not its golden screen (drawn: $GOLDEN/$1.$2.actual):
 $(cat "$WORK/differences")"
+  fi
 }
 
 start_shell tmux-256color

@@ -10,7 +10,7 @@ start_shell tmux-256color
 # sheet and the file question (N); leaves the end-of-hand menu on the screen.
 play_hand() {
   wait_for 'ENTER A GRID NUMBER'
-  for k in $(seq 1 24); do T send-keys "$k" Enter; done
+  place_cards
   wait_for 'LAST CARD'
   T send-keys Space
   wait_for 'TOTAL SCORE'
@@ -79,7 +79,7 @@ T send-keys Space
 play_hand
 T send-keys z
 wait_for 'ENTER A GRID NUMBER'
-for k in $(seq 1 24); do T send-keys "$k" Enter; done
+place_cards
 wait_for 'LAST CARD'
 T send-keys Space
 wait_for 'TOTAL SCORE'

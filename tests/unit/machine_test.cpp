@@ -148,3 +148,52 @@ TEST(Machine, TheClockAdvancedByAHostAnnouncesNoPastFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+// The keyboard buffer: fifteen keys wait, the sixteenth is lost, and a key
+// read makes room again.
+TEST(Machine, TheKeyBufferHoldsFifteenKeys) {
+  hosts::HeadlessHost host;
+  pc::PowerOn(&host, pc::AdapterKind::kVga);
+  for (int i = 0; i < 40; ++i) pc::PushKey({static_cast<uint8_t>('a' + i % 26), 0x1E});
+  EXPECT_EQ(pc::machine().keys.size(), pc::kKeyBufferKeys);
+  EXPECT_EQ(pc::ReadKeyEnhanced().ascii, 'a');
+  pc::PushKey({'!', 0x02});
+  EXPECT_EQ(pc::machine().keys.size(), pc::kKeyBufferKeys);
+  EXPECT_EQ(pc::machine().keys.back().ascii, '!');
+}
+
+TEST(Machine, AMelodyTooFarAheadOfTheClockIsDropped) {
+  const struct {
+    uint64_t start_us, now_us;
+    bool kept;
+  } cases[] = {
+      {0, 0, true},          {1'000'000, 0, true},  // a second of backlog still sounds
+      {1'000'001, 0, false}, {5'000'000, 4'500'000, true}, {9'000'000, 4'500'000, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(pc::KeepMelody(c.start_us, c.now_us), c.kept) << c.start_us << " at " << c.now_us;
+}
+
+// A flood of refusals while the clock stands still: the log stays short, and
+// only whole melodies are kept.
+TEST(Machine, AFloodOfMelodiesKeepsTheSpeakerQueueShort) {
+  hosts::HeadlessHost host;
+  pc::PowerOn(&host, pc::AdapterKind::kVga);
+  for (int i = 0; i < 100'000; ++i) {
+    pc::Sound({988, 60'000, true});
+    pc::Sound({880, 60'000, false});
+  }
+  const std::vector<pc::Tone>& tones = host.tones();
+  ASSERT_FALSE(tones.empty());
+  EXPECT_LE(tones.size(), 2 * (pc::kSpeakerAheadUs / 120'000 + 1));
+  EXPECT_EQ(tones.size() % 2, 0u);
+  for (size_t i = 0; i < tones.size(); i += 2) {
+    EXPECT_TRUE(tones[i].melody_start);
+    EXPECT_FALSE(tones[i + 1].melody_start);
+    EXPECT_EQ(tones[i + 1].start_us, tones[i].start_us + 60'000);
+  }
+}
+
+}  // namespace

@@ -151,14 +151,30 @@ last_screen() { sed -n '/^--- screen$/,/^--- /p' "$TALVEN_WINDOW_LOG" | sed -e '
 # message_box: the message box's title line and text, nothing without one.
 message_box() { sed -n '/^--- message box: /,$p' "$TALVEN_WINDOW_LOG"; }
 
-# place_cards: the box numbers 1 to 24 of a hand, each with Enter, in one go.
+# box_filled K: box K of the board holds a card (face up, or hidden: its
+# frame shows either way).
+box_filled() {
+  local k=$1 line
+  line=$(row $((3 + 4 * ((k - 1) / 5))))
+  [[ ${line:$((5 + 8 * ((k - 1) % 5))):5} == '┌───┐' ]]
+}
+
+# place_cards: the box numbers 1 to 24 of a hand, each with Enter, as a person
+# types them: the PC's keyboard buffer holds 15 keys, so after every fourth
+# card the next waits until the game has placed it.
 place_cards() {
-  local keys=() k
+  local k end
   for k in $(seq 1 24); do
     # shellcheck disable=SC2046
-    keys+=($(echo "$k" | sed 's/./& /g') Return)
+    press $(echo "$k" | sed 's/./& /g') Return
+    if ((k % 4 == 0)); then
+      end=$(deadline "$WAIT_LIMIT")
+      until box_filled "$k"; do
+        in_time "$end" || fail "card $k was not placed"
+        sleep 0.02
+      done
+    fi
   done
-  press "${keys[@]}"
 }
 
 # to_initials: from the title screen, a first hand played to the end, the

@@ -25,10 +25,7 @@ keep window-game-board
 [[ $(attr 14 51) == 1E ]] || fail "point list colour: $(attr 14 51)"
 
 # The whole hand; the all-time table taken into use, initials typed.
-for k in $(seq 1 24); do
-  # shellcheck disable=SC2046
-  press $(echo "$k" | sed 's/./& /g') Return
-done
+place_cards
 wait_for 'LAST CARD'
 press space
 wait_for 'TOTAL SCORE'

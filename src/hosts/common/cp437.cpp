@@ -59,11 +59,4 @@ void AppendUtf8(std::string& out, char32_t ch) {
   }
 }
 
-std::string Cp437ToUtf8(std::string_view cp437) {
-  std::string out;
-  out.reserve(cp437.size() * 3);
-  for (char c : cp437) AppendUtf8(out, kCp437[static_cast<uint8_t>(c)]);
-  return out;
-}
-
 }  // namespace hosts

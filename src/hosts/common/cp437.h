@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace hosts {
 
@@ -13,6 +12,5 @@ char32_t Cp437ToUnicode(uint8_t code);
 // The code page 437 code of a Unicode character, or -1 when it has none.
 int UnicodeToCp437(char32_t ch);
 void AppendUtf8(std::string& out, char32_t ch);
-std::string Cp437ToUtf8(std::string_view cp437);
 
 }  // namespace hosts

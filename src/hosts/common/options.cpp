@@ -37,79 +37,98 @@ bool PhosphorNamed(std::string_view name, Phosphor* out) {
   return true;
 }
 
+// One option of the command line: its name, whether it takes a value, and
+// how it sets the options (false for a value it does not take, which
+// `expected` then names).
+struct OptionRule {
+  std::string_view name;
+  bool takes_value;
+  bool (*apply)(std::string_view value, Options* o);
+  const char* expected;
+};
+
+constexpr OptionRule kOptionRules[] = {
+    {"-h", false, [](std::string_view, Options* o) { return o->help = true; }, nullptr},
+    {"--help", false, [](std::string_view, Options* o) { return o->help = true; }, nullptr},
+    {"--version", false, [](std::string_view, Options* o) { return o->version = true; }, nullptr},
+    {"--terminal", false, [](std::string_view, Options* o) { return (o->host = HostChoice::kTerminal), true; },
+     nullptr},
+    {"--window", false, [](std::string_view, Options* o) { return (o->host = HostChoice::kWindow), true; }, nullptr},
+    {"--mono", false, [](std::string_view, Options* o) { return o->mono = true; }, nullptr},
+    {"--pixel-perfect", false, [](std::string_view, Options* o) { return o->pixel_perfect = true; }, nullptr},
+    {"--sound", true, [](std::string_view v, Options* o) { return SoundNamed(v, &o->sound); }, "speaker, bell or off"},
+    {"--volume", true, [](std::string_view v, Options* o) { return VolumeNamed(v, &o->volume); },
+     "a number from 0 to 100"},
+    {"--font", true, [](std::string_view v, Options* o) { return FontNamed(v, &o->font); }, "vga or cga"},
+    {"--phosphor", true, [](std::string_view v, Options* o) { return PhosphorNamed(v, &o->phosphor); },
+     "green, amber or white"},
+    {"--record", true,
+     [](std::string_view v, Options* o) {
+       o->record_file = std::string(v);
+       return !v.empty();
+     },
+     "a file name"},
+};
+
+const OptionRule* RuleNamed(std::string_view name) {
+  for (const OptionRule& rule : kOptionRules)
+    if (rule.name == name) return &rule;
+  return nullptr;
+}
+
+// "--name=value" as its name and value; anything else is a name alone.
+struct Argument {
+  std::string_view name, value;
+  bool has_value = false;
+};
+Argument Split(std::string_view arg) {
+  const size_t eq = arg.find('=');
+  if (arg.substr(0, 2) != "--" || eq == std::string_view::npos) return {arg, {}, false};
+  return {arg.substr(0, eq), arg.substr(eq + 1), true};
+}
+
+// The environment's settings, which the command line may override.
+bool FromEnvironment(const char* sound_variable, const char* volume_variable, Options* o, std::string* error) {
+  if (sound_variable && *sound_variable && !SoundNamed(sound_variable, &o->sound)) {
+    *error = std::string(kSoundVariable) + "=" + sound_variable + ": expected speaker, bell or off";
+    return false;
+  }
+  if (volume_variable && *volume_variable && !VolumeNamed(volume_variable, &o->volume)) {
+    *error = std::string(kVolumeVariable) + "=" + volume_variable + ": expected a number from 0 to 100";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParseOptions(const std::vector<std::string_view>& args, const char* sound_variable, const char* volume_variable,
                   Options* out, std::string* error) {
   Options o;
-  if (sound_variable && *sound_variable && !SoundNamed(sound_variable, &o.sound)) {
-    *error = std::string(kSoundVariable) + "=" + sound_variable + ": expected speaker, bell or off";
-    return false;
-  }
-  if (volume_variable && *volume_variable && !VolumeNamed(volume_variable, &o.volume)) {
-    *error = std::string(kVolumeVariable) + "=" + volume_variable + ": expected a number from 0 to 100";
-    return false;
-  }
+  if (!FromEnvironment(sound_variable, volume_variable, &o, error)) return false;
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    // --name=value, or --name value for the options that take a value.
-    std::string_view name = arg, value;
-    bool has_value = false;
-    if (const size_t eq = arg.find('='); arg.substr(0, 2) == "--" && eq != std::string_view::npos) {
-      name = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-      has_value = true;
+    Argument a = Split(args[i]);
+    const OptionRule* rule = RuleNamed(a.name);
+    if (!rule) {
+      *error = std::string(args[i]) + ": unknown option (try --help)";
+      return false;
     }
-    const auto take_value = [&]() -> bool {
-      if (has_value) return true;
+    if (!rule->takes_value && a.has_value) {
+      *error = std::string(a.name) + " takes no value";
+      return false;
+    }
+    // --name value, for the options that take one.
+    if (rule->takes_value && !a.has_value) {
       if (i + 1 >= args.size()) {
-        *error = std::string(name) + ": needs a value";
+        *error = std::string(a.name) + ": needs a value";
         return false;
       }
-      value = args[++i];
-      return true;
-    };
-    const auto bad = [&](const char* expected) {
-      *error = std::string(name) + "=" + std::string(value) + ": expected " + expected;
-      return false;
-    };
-    const auto flag = [&](bool* field) {
-      if (has_value) {
-        *error = std::string(name) + " takes no value";
-        return false;
-      }
-      *field = true;
-      return true;
-    };
-    bool ok = true;
-    if (name == "-h" || name == "--help") {
-      ok = flag(&o.help);
-    } else if (name == "--version") {
-      ok = flag(&o.version);
-    } else if (name == "--terminal" || name == "--window") {
-      bool chosen = false;
-      ok = flag(&chosen);
-      o.host = name == "--window" ? HostChoice::kWindow : HostChoice::kTerminal;
-    } else if (name == "--mono") {
-      ok = flag(&o.mono);
-    } else if (name == "--pixel-perfect") {
-      ok = flag(&o.pixel_perfect);
-    } else if (name == "--sound") {
-      ok = take_value() && (SoundNamed(value, &o.sound) || bad("speaker, bell or off"));
-    } else if (name == "--volume") {
-      ok = take_value() && (VolumeNamed(value, &o.volume) || bad("a number from 0 to 100"));
-    } else if (name == "--font") {
-      ok = take_value() && (FontNamed(value, &o.font) || bad("vga or cga"));
-    } else if (name == "--phosphor") {
-      ok = take_value() && (PhosphorNamed(value, &o.phosphor) || bad("green, amber or white"));
-    } else if (name == "--record") {
-      ok = take_value() && (!value.empty() || bad("a file name"));
-      if (ok) o.record_file = std::string(value);
-    } else {
-      *error = std::string(arg) + ": unknown option (try --help)";
+      a.value = args[++i];
+    }
+    if (!rule->apply(a.value, &o)) {
+      *error = std::string(a.name) + "=" + std::string(a.value) + ": expected " + rule->expected;
       return false;
     }
-    if (!ok) return false;
   }
   *out = o;
   return true;
