@@ -5,7 +5,7 @@ the program's promises about one file.
 
   crashstates.py snapshot FOLDER > BEFORE.json
   crashstates.py explore BEFORE.json TRACE TABLE [--way rename|in-place]
-                 [--sector BYTES] [--list]
+                 [--sector BYTES] [--own NAME]... [--list]
 
 snapshot records the folder's regular files (their bytes and which names
 share a file). explore replays TRACE (strace -f -y -x -s 4096 -o TRACE) on
@@ -29,7 +29,8 @@ exactly one of the tables the program's own view of the folder had since the
 last thing it showed (a write to a terminal, or its end): what the player was
 shown as saved stays saved. No file is a pass only when there was none at
 that moment. Every other file the folder held before keeps its bytes, and a
-second name of the table still names the table. Files the program made are
+second name of the table still names the table; a file named with --own (a
+leftover of the program's own) may be gone. Files the program made are
 counted as leftovers by their bytes, not failed.
 
 The order check (--way) looks at each change of the table: for the rename way
@@ -579,8 +580,9 @@ def allowed_tables(ops, views, table):
     return allowed
 
 
-def check_state(state, before, table, allowed):
-    """None, or why the state breaks a promise."""
+def check_state(state, before, table, allowed, own=()):
+    """None, or why the state breaks a promise; the names in own are the
+    program's own leftovers, which it may remove."""
     before_table = before.bytes_of(table)
     content = state.bytes_of(table)
     if content is None:
@@ -602,8 +604,10 @@ def check_state(state, before, table, allowed):
         if before_table is not None and f == before.names.get(table):
             if state.names.get(name) != state.names.get(table):
                 return "the second name %s no longer names %s" % (name, table)
+        elif name in own and name not in state.names:
+            continue
         elif state.bytes_of(name) != before.bytes_of(name):
-            return "%s, a file of the folder, changed" % name
+            return "%s, a file of the folder, %s" % (name, "is gone" if name not in state.names else "changed")
     return None
 
 
@@ -711,7 +715,7 @@ def same_folder(a, b):
     return True
 
 
-def explore(before, calls, folder_path, table, way=None, now=None, out=sys.stdout, listing=False):
+def explore(before, calls, folder_path, table, way=None, now=None, out=sys.stdout, listing=False, own=()):
     """Prints the outcome; 0 if every state passes and the order is right, else 1."""
     replay = Replay(folder_path, before)
     for c in calls:
@@ -732,7 +736,7 @@ def explore(before, calls, folder_path, table, way=None, now=None, out=sys.stdou
         key = (k, tuple(sorted((n, bytes(state.files[f]), f) for n, f in state.names.items())))
         if key in distinct:
             continue
-        why = check_state(state, before, table, allowed[k])
+        why = check_state(state, before, table, allowed[k], own)
         distinct[key] = why
         for kind in leftover_kind(state, before, table, tables):
             leftovers[kind] = leftovers.get(kind, 0) + 1
@@ -807,6 +811,7 @@ def main(argv):
     listing = "--list" in rest
     if "--way" in rest:
         way = rest[rest.index("--way") + 1]
+    own = [rest[i + 1] for i, arg in enumerate(rest) if arg == "--own"]
     if "--sector" in rest:
         SECTOR = int(rest[rest.index("--sector") + 1])
     with open(argv[1]) as f:
@@ -823,6 +828,7 @@ def main(argv):
             way,
             now=snapshot(saved["path"]) if os.path.isdir(saved["path"]) else None,
             listing=listing,
+            own=own,
         )
     except Unmodelled as e:
         print("not modelled: %s" % e)

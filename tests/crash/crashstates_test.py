@@ -63,12 +63,12 @@ def folder(**files):
     return cs.Folder(names, contents)
 
 
-def run(calls, before, way=None, sector=512):
+def run(calls, before, way=None, sector=512, own=()):
     lines = ["100 " + c for c in calls]
     out = io.StringIO()
     cs.SECTOR = sector
     try:
-        status = cs.explore(before, cs.parse_trace(lines), "/play", "TALVEN.HGH", way, out=out)
+        status = cs.explore(before, cs.parse_trace(lines), "/play", "TALVEN.HGH", way, out=out, own=own)
     except cs.Unmodelled as e:
         return 2, str(e)
     finally:
@@ -218,7 +218,7 @@ CASES = [
         "rename",
         512,
         1,
-        "NOTES.TXT, a file of the folder, changed",
+        "NOTES.TXT, a file of the folder, is gone",
     ),
     (
         "a leftover of the save's own is only counted",
@@ -243,6 +243,17 @@ class Explorer(unittest.TestCase):
     def test_a_write_is_kept_or_lost_a_sector_at_a_time(self):
         op = cs.Op("write", 1, file=1, at=450, bytes=bytes(600))
         self.assertEqual(cs.sectors(op), [(450, 512), (512, 1024), (1024, 1050)])
+
+    def test_a_leftover_of_its_own_may_go_a_player_s_file_may_not(self):
+        before = folder(TALVEN_HGH=OLD, **{"0123ABCD_TMP": bytes(bytearray(OLD)), "NOTES_TXT": b"mine"})
+        swept = RENAME_WAY[:1] + ['unlink("0123ABCD.TMP") = 0'] + RENAME_WAY[1:]
+        self.assertEqual(run(swept, before, "rename", own=["0123ABCD.TMP"])[0], 0)
+        status, out = run(swept, before, "rename")
+        self.assertEqual(status, 1)
+        self.assertIn("0123ABCD.TMP, a file of the folder, is gone", out)
+        changed = RENAME_WAY[:1] + ['openat(AT_FDCWD</play>, "0123ABCD.TMP", O_RDWR|O_TRUNC) = 9</play/0123ABCD.TMP>']
+        status, out = run(changed + RENAME_WAY[1:], before, "rename", own=["0123ABCD.TMP"])
+        self.assertIn("0123ABCD.TMP, a file of the folder, changed", out)
 
     def test_a_call_the_model_does_not_know(self):
         status, out = run([OPEN, 'writev(5</play/TALVEN.HGH>, [{iov_base="x", iov_len=1}], 1) = 1'], TABLE_ALONE)

@@ -12,6 +12,8 @@
 #   link       the table with a second name: in place
 #   full-disk  the table alone on a full disk: the new file cannot be written, in place
 #   nobody     the table of a player in a folder they may not write: in place
+#   leftover   the table alone and a killed save's leftover (a table image
+#              under a temporary name), which the game may remove: a rename
 # Mounting cases run in a mount namespace of their own; a case that cannot be
 # set up here is skipped with one line (status 77).
 case=${2:?usage: test_save_crash.sh path/to/talven CASE}
@@ -35,7 +37,7 @@ CHECK=$(realpath "$(dirname "$0")/crashstates.py")
 PLAY=$WORK/play
 chmod 755 "$WORK"
 case $case in
-  rename | new | tail | link | nobody) mkdir "$PLAY" ;;
+  rename | new | tail | link | nobody | leftover) mkdir "$PLAY" ;;
   full-disk)
     mkdir "$PLAY"
     mount -t tmpfs -o size=256k tmpfs "$PLAY" 2>/dev/null || {
@@ -47,14 +49,25 @@ case $case in
   *) fail "no case $case" ;;
 esac
 way=in-place
-[[ $case == rename || $case == new ]] && way=rename
-[[ $case != new ]] && blank_table "$PLAY/TALVEN.HGH" -5
+own=()
+[[ $case == rename || $case == new || $case == leftover ]] && way=rename
+# Ten entries, each its own: a new one moves those after it, so that every
+# part of the file changes and a torn write would show.
+if [[ $case != new ]]; then
+  /usr/bin/python3 -c 'import struct, sys
+open(sys.argv[1], "wb").write(b"".join(b"P%02d01-01-2000" % k + struct.pack("<h", -5 - k) for k in range(10)))' \
+    "$PLAY/TALVEN.HGH"
+fi
 echo precious >"$PLAY/NOTES.TXT"
 case $case in
   tail) head -c 1000 /dev/urandom >>"$PLAY/TALVEN.HGH" ;;
   link) ln "$PLAY/TALVEN.HGH" "$PLAY/BACKUP.HGH" ;;
   full-disk) dd if=/dev/zero of="$PLAY/FILLER" bs=4k 2>/dev/null || true ;;
   nobody) chown nobody:nogroup "$PLAY/TALVEN.HGH" ;;
+  leftover)
+    blank_table "$PLAY/0123ABCD.TMP" 7
+    own=(--own 0123ABCD.TMP)
+    ;;
 esac
 chmod 755 "$PLAY"
 /usr/bin/python3 "$CHECK" snapshot "$PLAY" >"$WORK/before.json"
@@ -74,7 +87,7 @@ screen | grep -q '^TALVEN.HGH' && fail "a problem was reported: $(screen | grep 
 [[ -n ${TALVEN_CRASH_KEEP:-} ]] && cp "$WORK/trace" "$TALVEN_CRASH_KEEP/$case.trace" &&
   cp "$WORK/before.json" "$TALVEN_CRASH_KEEP/$case.json"
 status=0
-/usr/bin/python3 "$CHECK" explore "$WORK/before.json" "$WORK/trace" TALVEN.HGH --way "$way" || status=$?
+/usr/bin/python3 "$CHECK" explore "$WORK/before.json" "$WORK/trace" TALVEN.HGH --way "$way" "${own[@]}" || status=$?
 ((status == 0)) || {
   echo "--- the folder's operations ---"
   /usr/bin/python3 "$CHECK" explore "$WORK/before.json" "$WORK/trace" TALVEN.HGH --list | grep '^  line' || true
