@@ -25,6 +25,10 @@ if ! strace -f -o /dev/null true 2>/dev/null; then
   echo "skipped: strace cannot trace here (ptrace is not allowed)"
   exit 77
 fi
+if [[ $case == nobody && $(id -u) != 0 ]]; then
+  echo "skipped: nobody (only root may run the game as another user)"
+  exit 77
+fi
 if [[ $case == full-disk && -z ${TALVEN_OWN_MOUNTS:-} ]]; then
   if unshare -m --propagation private true 2>/dev/null; then
     TALVEN_OWN_MOUNTS=1 exec unshare -m --propagation private bash "$0" "$@"
@@ -71,11 +75,14 @@ case $case in
 esac
 chmod 755 "$PLAY"
 /usr/bin/python3 "$CHECK" snapshot "$PLAY" >"$WORK/before.json"
+# The table's owner, group and mode stay; a new one is the player's, by the umask.
+owner=$(stat -c '%u:%g %a' "$PLAY/TALVEN.HGH" 2>/dev/null || printf '%d:%d %o' "$(id -u)" "$(id -g)" $((0666 & ~0$(umask))))
 prefix=
 [[ $case == nobody ]] && prefix="setpriv --reuid=nobody --regid=nogroup --clear-groups"
 start_shell tmux-256color
 type_line "clear; cd $PLAY"
-run_game "env TALVEN_SOUND=off strace -f -y -x -s 4096 -o $WORK/trace $prefix"
+# A sanitized build's leak check cannot run under ptrace; its other tests do it.
+run_game "env TALVEN_SOUND=off ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -y -x -s 4096 -o $WORK/trace $prefix"
 first_hand y
 to_initials
 keys n e w Enter
@@ -86,6 +93,8 @@ screen | grep -q '^TALVEN.HGH' && fail "a problem was reported: $(screen | grep 
 # TALVEN_CRASH_KEEP=FOLDER keeps the trace and the folder's first state there.
 [[ -n ${TALVEN_CRASH_KEEP:-} ]] && cp "$WORK/trace" "$TALVEN_CRASH_KEEP/$case.trace" &&
   cp "$WORK/before.json" "$TALVEN_CRASH_KEEP/$case.json"
+now=$(stat -c '%u:%g %a' "$PLAY/TALVEN.HGH")
+[[ $now == "$owner" ]] || fail "$case: the table's owner, group and mode went from $owner to $now"
 status=0
 /usr/bin/python3 "$CHECK" explore "$WORK/before.json" "$WORK/trace" TALVEN.HGH --way "$way" "${own[@]}" || status=$?
 ((status == 0)) || {
