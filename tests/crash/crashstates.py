@@ -721,13 +721,17 @@ def explore(before, calls, folder_path, table, way=None, now=None, out=sys.stdou
     for c in calls:
         replay.call(c)
     ops, views = replay.ops, replay.views
+    status = 0
     if listing:
         for op in ops:
             print("  line %d: %s" % (op.line, op.text()), file=out)
-    status = 0
     if now is not None and not same_folder(views[-1], now):
         print("the replay of the trace does not end with the folder as it is", file=out)
         return 2
+    left = sorted(set(views[-1].names) - set(before.names) - {table})
+    if left:
+        print("left in the folder after the run: " + ", ".join(left), file=out)
+        status = 1
     allowed = allowed_tables(ops, views, table)
     tables = {v.bytes_of(table) for v in views} - {None}
     explored, distinct, failures, leftovers = 0, {}, [], {}

@@ -255,6 +255,11 @@ class Explorer(unittest.TestCase):
         status, out = run(changed + RENAME_WAY[1:], before, "rename", own=["0123ABCD.TMP"])
         self.assertIn("0123ABCD.TMP, a file of the folder, changed", out)
 
+    def test_a_temporary_name_left_after_the_run(self):
+        status, out = run(without(RENAME_WAY, RENAME), TABLE_ALONE)
+        self.assertEqual(status, 1)
+        self.assertIn("left in the folder after the run: 0A1B2C3D.TMP", out)
+
     def test_a_call_the_model_does_not_know(self):
         status, out = run([OPEN, 'writev(5</play/TALVEN.HGH>, [{iov_base="x", iov_len=1}], 1) = 1'], TABLE_ALONE)
         self.assertEqual(status, 2)
