@@ -131,6 +131,15 @@ CASES = [
         "the folder is not synced after the table is named",
     ),
     (
+        "rename way, the file synced after the rename",
+        moved(RENAME_WAY, SYNC_NEW, RENAME),
+        TABLE_ALONE,
+        "rename",
+        512,
+        1,
+        "TALVEN.HGH is 0 bytes, not a whole table",
+    ),
+    (
         "rename way, the file synced before its write",
         moved(RENAME_WAY, SYNC_NEW, NEW_FILE),
         TABLE_ALONE,
