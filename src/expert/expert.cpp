@@ -171,9 +171,12 @@ BoxValues EvaluateBoxes(const Grid& grid, int card, const SearchOptions& options
   result.same = classes;
 
   // One candidate for each class of equal boxes, named by its smallest box.
+  uint32_t only = 0;
+  for (int box = 0; box < kBoxes; ++box)
+    if (((options.only >> box) & 1) && classes[box] >= 0) only |= 1u << classes[box];
   std::vector<Candidate> candidates;
   for (int box = 0; box < kBoxes; ++box) {
-    if (classes[box] != box) continue;
+    if (classes[box] != box || (options.only && !((only >> box) & 1))) continue;
     Candidate c{box, board, {}};
     c.placed.Place(box, card);
     candidates.push_back(std::move(c));
@@ -205,12 +208,18 @@ BoxValues EvaluateBoxes(const Grid& grid, int card, const SearchOptions& options
 
   // The best of the boxes still in the race (dropped ones were judged on fewer
   // draws); every box takes its class's value.
+  const Candidate* best = nullptr;
   for (const Candidate& c : candidates)
-    if (!c.dropped && (result.best < 0 || value[c.box] > value[result.best])) result.best = c.box;
+    if (!c.dropped && (!best || value[c.box] > value[best->box])) best = &c;
+  result.best = best ? best->box : -1;
+  std::array<double, kBoxes> error{};
+  for (const Candidate& c : candidates)
+    if (&c != best && c.totals.size() > 1) error[c.box] = Lead(*best, c).second;
   for (int box = 0; box < kBoxes; ++box) {
-    if (!result.open[box]) continue;
+    if (!result.open[box] || (options.only && !((only >> classes[box]) & 1))) continue;
     result.expected[box] = value[classes[box]];
     result.rollouts[box] = result.rollouts[classes[box]];
+    result.error[box] = error[classes[box]];
   }
   return result;
 }
