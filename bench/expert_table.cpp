@@ -92,20 +92,19 @@ int main(int argc, char** argv) {
   const int t = static_cast<int>(threads ? threads : 1);
 
   std::vector<int> bound(deals), upper(deals);
-  expert_tool::RunParallel(
-      static_cast<int64_t>(deals), t,
-      [&](int64_t d) {
-        bench::AnnealOptions o;
-        o.seed = static_cast<uint64_t>(d) + 1;
-        if (steps) o.steps = static_cast<int64_t>(steps);
-        if (starts) o.starts = static_cast<int>(starts);
-        if (hot) o.hot = static_cast<double>(hot);
-        if (cold) o.cold = static_cast<double>(cold) / 10.0;
-        const expert::Deal deal = expert::DealCards(seed, static_cast<uint64_t>(d));
-        bound[static_cast<size_t>(d)] = bench::Anneal(deal, o).total;
-        upper[static_cast<size_t>(d)] = bench::UpperBound(deal);
-      },
-      {false, ""});
+  expert_tool::RunParallel(static_cast<int64_t>(deals), t,
+                           [&](int64_t d) {
+                             bench::AnnealOptions o;
+                             o.seed = static_cast<uint64_t>(d) + 1;
+                             if (steps) o.steps = static_cast<int64_t>(steps);
+                             if (starts) o.starts = static_cast<int>(starts);
+                             if (hot) o.hot = static_cast<double>(hot);
+                             if (cold) o.cold = static_cast<double>(cold) / 10.0;
+                             const expert::Deal deal = expert::DealCards(seed, static_cast<uint64_t>(d));
+                             bound[static_cast<size_t>(d)] = bench::Anneal(deal, o).total;
+                             upper[static_cast<size_t>(d)] = bench::UpperBound(deal);
+                           },
+                           {false, ""});
   double boundMean = 0.0, upperMean = 0.0;
   for (size_t d = 0; d < deals; ++d) {
     boundMean += bound[d];

@@ -5,7 +5,8 @@
 // the unseen ones. All boxes are judged on the same draws, so their difference
 // is measured more finely than either value, and boxes that the grid's
 // symmetries make equal are judged once. With two or three empty boxes the
-// cards to come are counted out exactly instead.
+// cards to come are counted out instead: every order of them, the one before
+// the last placed by the greedy policy, not searched.
 //
 // The full search gives every box the same number of rollouts. The adaptive
 // one, the default, plays them in rounds and after each round drops the boxes
