@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tool=$(realpath "${1:-build/release/talven-expert}")
 [ -x "$tool" ] || { echo "rate_inputs: $tool not built (make build)"; exit 0; }
+[ -x /usr/bin/time ] || { echo "rate_inputs: /usr/bin/time missing (Debian: time)"; exit 0; }
 work=$(mktemp -d /tmp/talven-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 hand='{"date":"03-05-2026","cards":[305,307,308,309,106,113,210,206,411,404,212,213,101,110,402,412,407,202,406,103,208,410,104,306,310],"boxes":[1,3,4,5,6,7,8,9,10,11,12,13,14,16,17,18,19,20,21,22,23,24,25,15,2],"total":50,"replay":false,"hidden":false}'
