@@ -200,9 +200,11 @@ std::string HandText(const HandRecord& hand, const expert::HandRating& r, const 
 std::string SumsText(const RateSums& sums, int skipped) {
   std::string s;
   if (sums.hands > 1)
-    s += "\nAll " + std::to_string(sums.hands) + " hands: " + Count(sums.mistakes, "mistake", "mistakes") + " in " +
-         Count(sums.hands_with_mistakes, "hand", "hands") + ", " + Fixed(sums.given_up / sums.hands) +
-         " points given up a hand.\n" +
+    s += "\nAll " + std::to_string(sums.hands) + " hands: " +
+         (sums.mistakes == 0
+              ? std::string("no mistake in any.\n")
+              : Count(sums.mistakes, "mistake", "mistakes") + " in " + std::to_string(sums.hands_with_mistakes) +
+                    " of them, " + Fixed(sums.given_up / sums.hands) + " points given up a hand.\n") +
          Difference(sums.total, sums.expert_median, sums.given_up, sums.mistakes, sums.cards_did, "Your total, ",
                     "(the sum of its medians)");
   if (skipped > 0) s += "\n" + Count(skipped, "line", "lines") + " of the file skipped, as said on standard error.\n";
