@@ -34,7 +34,7 @@ Grid Before(const PlayedHand& hand, int n) {
 
 }  // namespace
 
-int RecheckRollouts(int strength) { return std::max(100, 4 * std::max(strength, 1)); }
+int RecheckRollouts(int rollouts) { return std::max(100, 4 * std::max(rollouts, 1)); }
 
 CardRating RateCard(const PlayedHand& hand, int n, const RatingOptions& options) {
   const Grid grid = Before(hand, n);
@@ -61,7 +61,10 @@ CardRating RateCard(const PlayedHand& hand, int n, const RatingOptions& options)
     // The best box was picked on these draws, which flatters it: the two boxes
     // are measured again on fresh ones, with more rollouts, before the verdict.
     SearchOptions again;
-    again.simulations = RecheckRollouts(options.strength);
+    // The strength's rollouts a box; with a time budget, those the time gave.
+    int reference = std::max(options.strength, 1);
+    if (options.think_ms > 0) reference = std::min(reference, *std::max_element(v.rollouts.begin(), v.rollouts.end()));
+    again.simulations = RecheckRollouts(reference);
     again.seed = DecisionSeed(Mix(options.seed, kRecheckStream), n);
     again.search = Search::kFull;
     again.only = 1u << player | 1u << r.expert_box;
@@ -73,7 +76,7 @@ CardRating RateCard(const PlayedHand& hand, int n, const RatingOptions& options)
     // The noise a loss must clear is that of a measure with the strength's
     // rollouts, what the expert itself can tell apart: a player is not blamed
     // for less than the expert's own choices miss by.
-    const double spread = std::sqrt(static_cast<double>(again.simulations) / std::max(options.strength, 1));
+    const double spread = std::sqrt(static_cast<double>(again.simulations) / reference);
     r.error = std::max(w.error[player], w.error[r.expert_box]) * spread;
     verdict = Judge(r.given_up, r.error);
   }

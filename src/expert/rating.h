@@ -46,8 +46,10 @@ constexpr Verdict Judge(double given_up, double error) {
 }
 
 // The rollouts a box gets when a loss is measured again (on fresh draws, so
-// that the best box's luck in the first measure does not count twice).
-int RecheckRollouts(int strength);
+// that the best box's luck in the first measure does not count twice), from
+// the rollouts a box gets at the strength (with a time budget, the most the
+// time gave a box).
+int RecheckRollouts(int rollouts);
 
 struct CardRating {
   int player_box = 0;            // 0..24
@@ -55,8 +57,9 @@ struct CardRating {
   double player_expected = 0.0;  // expected final total after the player's box
   double expert_expected = 0.0;  // after the expert's
   double given_up = 0.0;         // expert_expected - player_expected, never below 0
-  // Its standard error with as many rollouts a box as the strength gives, on
-  // the same draws for both boxes; 0 when the cards to come were counted out.
+  // Its standard error with as many rollouts a box as the strength gives (or
+  // the time budget gave), on the same draws for both boxes; 0 when the cards
+  // to come were counted out.
   double error = 0.0;
   bool rechecked = false;  // measured again before it was judged
   bool mistake = false;

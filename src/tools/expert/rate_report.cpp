@@ -218,9 +218,8 @@ std::string JsonOpening(const RateOptions& o) {
   doc["search"] = o.search == expert::Search::kFull ? "full" : "adaptive";
   if (o.think_ms > 0) doc["think_ms"] = o.think_ms;
   doc["plays"] = o.plays;
-  doc["mistake"] = {{"points", expert::kMistakePoints},
-                    {"errors", expert::kMistakeErrors},
-                    {"recheck_rollouts", expert::RecheckRollouts(o.strength)}};
+  doc["mistake"] = {{"points", expert::kMistakePoints}, {"errors", expert::kMistakeErrors}};
+  if (o.think_ms <= 0) doc["mistake"]["recheck_rollouts"] = expert::RecheckRollouts(o.strength);
   std::string s = doc.dump();
   s.pop_back();  // the object goes on with the hands
   return s + ",\"hands\":[\n";
