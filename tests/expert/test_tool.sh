@@ -61,6 +61,14 @@ set -e
 [ "$status" -eq 1 ] || fail "/dev/zero: status $status"
 grep -qx "talven-expert: /dev/zero: is a device, not a file of hands" "$dir/err" || fail "/dev/zero: $(cat "$dir/err")"
 
+# Standard input: a pipe read to its end; a terminal refused, never waited on.
+"$tool" rate - --strength 5 --plays 1 <"$dir/hands.jsonl" 2>/dev/null | grep -q "^hand on line 1," ||
+  fail "rate - from a pipe"
+if command -v script >/dev/null; then
+  script -qec "$tool rate - </dev/tty" /dev/null </dev/null >"$dir/tty" 2>&1 || true
+  grep -q "standard input is a terminal, not a file of hands" "$dir/tty" || fail "rate - on a terminal: $(cat "$dir/tty")"
+fi
+
 # Bad input: a clear message, a status, never a crash.
 printf '{"date":"x"}\n' > "$dir/bad.jsonl"
 set +e

@@ -429,6 +429,8 @@ TEST_F(RateFile, AFifoIsReadToItsEndAndADeviceIsRefused) {
     EXPECT_EQ(Cli({"rate", device}, out, err), 1) << device;
     EXPECT_EQ(err, std::string("talven-expert: ") + device + ": is a device, not a file of hands\n");
   }
+  EXPECT_EQ(Cli({"rate", dir_.string()}, out, err), 1);
+  EXPECT_EQ(err, "talven-expert: " + dir_.string() + ": is a folder, not a file of hands\n");
 }
 
 // The expert's hands as the game records a player's, rated back.

@@ -197,8 +197,10 @@ RecordReader::~RecordReader() {
 
 bool RecordReader::Open(const std::string& path, std::string& error) {
   path_ = path;
-  // Without waiting for a FIFO's writer: a FIFO with none reads as empty.
-  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  // "-" is standard input; a FIFO is opened without waiting for its writer,
+  // and one with none reads as empty.
+  fd_ = path == "-" ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
+                    : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd_ < 0) {
     error = path + ": " + std::strerror(errno);
     return false;
@@ -214,7 +216,8 @@ bool RecordReader::Open(const std::string& path, std::string& error) {
                         : !S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode) ? "is not a regular file"
                                                                             : nullptr;
   if (refused) {
-    error = path + ": " + refused + ", not a file of hands";
+    if (S_ISCHR(info.st_mode) && isatty(fd_)) refused = "is a terminal";
+    error = (path == "-" ? std::string("standard input") : path + ":") + " " + refused + ", not a file of hands";
     return false;
   }
   fifo_ = S_ISFIFO(info.st_mode);

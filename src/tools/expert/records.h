@@ -58,8 +58,9 @@ inline constexpr size_t kLongestRecordLine = 4096;
 
 // The lines of a record file read in order, a buffer at a time, so that the
 // memory taken does not grow with the file: a regular file, or a FIFO read
-// until its last writer closes it (at once, when it has none). A folder, a
-// device or a socket is refused. Blank lines are passed over.
+// until its last writer closes it (at once, when it has none); "-" is standard
+// input, read the same way. A folder, a device, a terminal or a socket is
+// refused. Blank lines are passed over.
 class RecordReader {
  public:
   RecordReader() = default;
