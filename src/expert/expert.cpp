@@ -208,13 +208,14 @@ BoxValues EvaluateBoxes(const Grid& grid, int card, const SearchOptions& options
 
   // The best of the boxes still in the race (dropped ones were judged on fewer
   // draws); every box takes its class's value.
-  const Candidate* best = nullptr;
   for (const Candidate& c : candidates)
-    if (!c.dropped && (!best || value[c.box] > value[best->box])) best = &c;
-  result.best = best ? best->box : -1;
+    if (!c.dropped && (result.best < 0 || value[c.box] > value[result.best])) result.best = c.box;
+  // Each box's error against the best, on the draws both played.
   std::array<double, kBoxes> error{};
-  for (const Candidate& c : candidates)
-    if (&c != best && c.totals.size() > 1) error[c.box] = Lead(*best, c).second;
+  for (const Candidate& leader : candidates)
+    if (leader.box == result.best)
+      for (const Candidate& c : candidates)
+        if (&c != &leader && c.totals.size() > 1) error[c.box] = Lead(leader, c).second;
   for (int box = 0; box < kBoxes; ++box) {
     if (!result.open[box] || (options.only && !((only >> classes[box]) & 1))) continue;
     result.expected[box] = value[classes[box]];

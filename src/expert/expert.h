@@ -34,7 +34,7 @@ struct SearchOptions {
   Search search = Search::kAdaptive;
   double think_ms = 0.0;               // adaptive: stop after this long (0: no limit); the result then depends on speed
   uint32_t keep = 0;                   // adaptive: a bit for each box never dropped (the player's, when rating one)
-  uint32_t only = 0;                   // a bit for each box to judge, the others left out (0: every open box)
+  uint32_t only = 0;                   // a bit for each box to judge, the rest left out with no value (0: all)
   const LineValues* values = nullptr;  // the rollout policy's; nullptr: the learned ones
 };
 
@@ -43,11 +43,11 @@ struct BoxValues {
   std::array<bool, kBoxes> open{};
   std::array<int, kBoxes> rollouts{};  // played for the box (or for the box it equals); 0 when exact
   std::array<int8_t, kBoxes> same{};   // the smallest box it equals by the grid's symmetries
+  int best = -1;                       // the open box of highest expectation, the lowest on a tie
+  int64_t played = 0;                  // rollouts played in all
   // The standard error of expected[best] - expected[box] on the draws both
   // played; 0 when exact, and for the best box and the boxes it equals.
   std::array<double, kBoxes> error{};
-  int best = -1;       // the open box of highest expectation, the lowest on a tie
-  int64_t played = 0;  // rollouts played in all
 };
 
 // grid must have an empty box and must not hold card.
