@@ -1,8 +1,10 @@
 #include "clairvoyant.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "expert/evaluator.h"
 #include "expert/lines.h"
@@ -78,6 +80,49 @@ Arrangement Anneal(const expert::Deal& deal, const AnnealOptions& options) {
       }
   }
   return best;
+}
+
+int UpperBound(const expert::Deal& deal, int steps) {
+  // Every hand of five of the deal's cards, by its positions in the deal.
+  std::vector<std::array<uint8_t, 5>> hands;
+  std::vector<double> points;
+  int best = 0;
+  for (int a = 0; a < 25; ++a)
+    for (int b = a + 1; b < 25; ++b)
+      for (int c = b + 1; c < 25; ++c)
+        for (int d = c + 1; d < 25; ++d)
+          for (int e = d + 1; e < 25; ++e) {
+            const int p = expert::kPoints[expert::ClassifyHand(deal[a], deal[b], deal[c], deal[d], deal[e])];
+            hands.push_back({static_cast<uint8_t>(a), static_cast<uint8_t>(b), static_cast<uint8_t>(c),
+                             static_cast<uint8_t>(d), static_cast<uint8_t>(e)});
+            points.push_back(p);
+            best = std::max(best, p);
+          }
+  // Five hands that split the cards: at most sum(price) + 5 max(points - price).
+  // The step of the prices shrinks as the square root of the steps taken.
+  constexpr double kFirstStep = 2.0;
+  std::array<double, 25> price{};
+  double lowest = 5.0 * best;
+  for (int step = 0; step < steps; ++step) {
+    size_t top = 0;
+    double above = -1e9;
+    for (size_t h = 0; h < hands.size(); ++h) {
+      const auto& c = hands[h];
+      const double v = points[h] - price[c[0]] - price[c[1]] - price[c[2]] - price[c[3]] - price[c[4]];
+      if (v > above) {
+        above = v;
+        top = h;
+      }
+    }
+    double sum = 0.0;
+    for (double p : price) sum += p;
+    lowest = std::min(lowest, sum + 5.0 * above);
+    // The bound falls where the cards of the top hand cost more and the others less.
+    const double size = kFirstStep / std::sqrt(1.0 + step);
+    for (int c = 0; c < 25; ++c) price[c] -= size;
+    for (uint8_t c : hands[top]) price[c] += 5.0 * size;
+  }
+  return static_cast<int>(std::floor((2.0 * lowest + 2.0 * best) / 5.0 + 1e-9)) * 5;
 }
 
 }  // namespace bench

@@ -1,8 +1,9 @@
-// The clairvoyant bound: the best total of a deal when all 25 cards are known
-// before the first is placed, so that any arrangement of them can be chosen.
-// Found by simulated annealing over swaps of two boxes, from several starts,
-// then every swap that still gains; a lower bound on the optimum, and above
-// what any player who does not see the future can expect.
+// What a deal can make when all 25 cards are known before the first is
+// placed, so that any arrangement of them can be chosen. The best arrangement
+// found: simulated annealing over swaps of two boxes, from several starts,
+// then every swap that still gains; a lower estimate of the optimum (a longer
+// annealing finds more on some deals), not a bound. And a true upper bound
+// from a relaxation of the twelve lines, so that the optimum is bracketed.
 #pragma once
 
 #include <cstdint>
@@ -25,5 +26,14 @@ struct Arrangement {
   int total = 0;
 };
 Arrangement Anneal(const expert::Deal& deal, const AnnealOptions& options);
+
+// An upper bound on the best total of any arrangement of the deal. The five
+// rows split the 25 cards into five hands, and so do the five columns; for any
+// price on each card, the rows make at most the sum of the prices plus five
+// times the most that one hand makes above its cards' prices. The prices are
+// lowered by subgradient steps (any prices give a bound; better ones a lower
+// one). Each diagonal makes at most the best hand of the 25 cards. A total is
+// a multiple of 5, and so is the bound.
+int UpperBound(const expert::Deal& deal, int steps = 400);
 
 }  // namespace bench

@@ -1,7 +1,9 @@
 // The expert's strength and speed as a table: on the same deals, each player's
 // mean with its 95 % interval, decisions a second (on every thread, and for one
-// processor second), rollouts a decision, and the ratio of the mean to the
-// clairvoyant bound, the best total found with all 25 cards known in advance.
+// processor second), rollouts a decision, and the mean's share of what the
+// deals can make with all 25 cards known in advance: of the best arrangement
+// found (a lower estimate of the optimum, so the share is too high) and of a
+// true upper bound (so the share is too low); the expert's lies between.
 // Then the goal: the default search against the full search at 1000 rollouts a
 // box on more deals, with the ratio of their processor times.
 //
@@ -50,7 +52,8 @@ expert_tool::PlayReport Play(int64_t deals, uint64_t seed, int threads, const Se
   return expert_tool::RunPlay(o);
 }
 
-void Row(const char* name, const std::vector<int>& scores, double bound, const expert_tool::PlayReport* r) {
+void Row(const char* name, const std::vector<int>& scores, double found, double upper,
+         const expert_tool::PlayReport* r) {
   const expert_tool::Summary m = expert_tool::Summarize({scores.begin(), scores.end()});
   std::printf("| %-34s | %7.2f | %7.2f .. %7.2f |", name, m.mean, m.mean - m.half_width, m.mean + m.half_width);
   if (r) {
@@ -60,7 +63,7 @@ void Row(const char* name, const std::vector<int>& scores, double bound, const e
   } else {
     std::printf(" %8s | %7s | %8s |", "", "", "");
   }
-  std::printf(" %5.3f |\n", m.mean / bound);
+  std::printf(" %5.3f | %5.3f |\n", m.mean / found, m.mean / upper);
 }
 
 bool Arg(int argc, char** argv, int& i, const char* name, uint64_t& out) {
@@ -88,43 +91,54 @@ int main(int argc, char** argv) {
     }
   const int t = static_cast<int>(threads ? threads : 1);
 
-  std::vector<int> bound(deals);
-  expert_tool::RunParallel(
-      static_cast<int64_t>(deals), t,
-      [&](int64_t d) {
-        bench::AnnealOptions o;
-        o.seed = static_cast<uint64_t>(d) + 1;
-        if (steps) o.steps = static_cast<int64_t>(steps);
-        if (starts) o.starts = static_cast<int>(starts);
-        if (hot) o.hot = static_cast<double>(hot);
-        if (cold) o.cold = static_cast<double>(cold) / 10.0;
-        bound[static_cast<size_t>(d)] = bench::Anneal(expert::DealCards(seed, static_cast<uint64_t>(d)), o).total;
-      },
-      {false, ""});
-  double boundMean = 0.0;
-  for (int b : bound) boundMean += b;
+  std::vector<int> bound(deals), upper(deals);
+  expert_tool::RunParallel(static_cast<int64_t>(deals), t,
+                           [&](int64_t d) {
+                             bench::AnnealOptions o;
+                             o.seed = static_cast<uint64_t>(d) + 1;
+                             if (steps) o.steps = static_cast<int64_t>(steps);
+                             if (starts) o.starts = static_cast<int>(starts);
+                             if (hot) o.hot = static_cast<double>(hot);
+                             if (cold) o.cold = static_cast<double>(cold) / 10.0;
+                             const expert::Deal deal = expert::DealCards(seed, static_cast<uint64_t>(d));
+                             bound[static_cast<size_t>(d)] = bench::Anneal(deal, o).total;
+                             upper[static_cast<size_t>(d)] = bench::UpperBound(deal);
+                           },
+                           {false, ""});
+  double boundMean = 0.0, upperMean = 0.0;
+  for (size_t d = 0; d < deals; ++d) {
+    boundMean += bound[d];
+    upperMean += upper[d];
+    if (bound[d] > upper[d]) std::printf("deal %zu: %d found above the upper bound %d\n", d, bound[d], upper[d]);
+  }
   boundMean /= static_cast<double>(deals);
+  upperMean /= static_cast<double>(deals);
 
-  std::printf("%llu deals, seed %llu, %d threads; clairvoyant bound (annealed) %.2f\n\n",
-              static_cast<unsigned long long>(deals), static_cast<unsigned long long>(seed), t, boundMean);
+  std::printf(
+      "%llu deals, seed %llu, %d threads; with all cards known: the best arrangement found (annealed) %.2f, "
+      "an upper bound (the lines relaxed) %.2f\n\n",
+      static_cast<unsigned long long>(deals), static_cast<unsigned long long>(seed), t, boundMean, upperMean);
   if (boundOnly) return 0;
-  std::printf("| %-34s | %7s | %18s | %8s | %7s | %8s | %5s |\n", "player", "mean", "95 % interval", "dec./s",
-              "dec./s1", "rollouts", "bound");
-  std::printf("|%s|%s|%s|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(9, '-').c_str(),
+  std::printf("| %-34s | %7s | %18s | %8s | %7s | %8s | %5s | %5s |\n", "player", "mean", "95 % interval", "dec./s",
+              "dec./s1", "rollouts", "found", "upper");
+  std::printf("|%s|%s|%s|%s|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(9, '-').c_str(),
               std::string(20, '-').c_str(), std::string(10, '-').c_str(), std::string(9, '-').c_str(),
-              std::string(10, '-').c_str(), std::string(7, '-').c_str());
-  Row("clairvoyant (annealed)", bound, boundMean, nullptr);
+              std::string(10, '-').c_str(), std::string(7, '-').c_str(), std::string(7, '-').c_str());
+  Row("upper bound, all cards known", upper, boundMean, upperMean, nullptr);
+  Row("best found, all cards known", bound, boundMean, upperMean, nullptr);
   bool first = true;
   for (const Setting& s : kSettings) {
     const expert_tool::PlayReport r = Play(static_cast<int64_t>(deals), seed, t, s);
     if (first) {
-      for (int p = 0; p < 3; ++p) Row(r.players[p].name.c_str(), r.players[p].scores, boundMean, nullptr);
+      for (int p = 0; p < 3; ++p) Row(r.players[p].name.c_str(), r.players[p].scores, boundMean, upperMean, nullptr);
       first = false;
     }
-    Row(s.name, r.players.back().scores, boundMean, &r);
+    Row(s.name, r.players.back().scores, boundMean, upperMean, &r);
   }
-  std::printf("\ndec./s: decisions a second on %d threads; dec./s1: for one processor second; rollouts: a decision\n",
-              t);
+  std::printf(
+      "\ndec./s: decisions a second on %d threads; dec./s1: for one processor second; rollouts: a decision;\n"
+      "found, upper: the mean's share of the best arrangement found and of the upper bound\n",
+      t);
 
   // The goal: the default against the full search at 1000 a box, more deals.
   const Setting full{"expert, full search, 1000 a box", expert::Search::kFull, 1000, 0};

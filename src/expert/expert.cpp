@@ -171,9 +171,12 @@ BoxValues EvaluateBoxes(const Grid& grid, int card, const SearchOptions& options
   result.same = classes;
 
   // One candidate for each class of equal boxes, named by its smallest box.
+  uint32_t only = 0;
+  for (int box = 0; box < kBoxes; ++box)
+    if (((options.only >> box) & 1) && classes[box] >= 0) only |= 1u << classes[box];
   std::vector<Candidate> candidates;
   for (int box = 0; box < kBoxes; ++box) {
-    if (classes[box] != box) continue;
+    if (classes[box] != box || (options.only && !((only >> box) & 1))) continue;
     Candidate c{box, board, {}};
     c.placed.Place(box, card);
     candidates.push_back(std::move(c));
@@ -207,10 +210,17 @@ BoxValues EvaluateBoxes(const Grid& grid, int card, const SearchOptions& options
   // draws); every box takes its class's value.
   for (const Candidate& c : candidates)
     if (!c.dropped && (result.best < 0 || value[c.box] > value[result.best])) result.best = c.box;
+  // Each box's error against the best, on the draws both played.
+  std::array<double, kBoxes> error{};
+  for (const Candidate& leader : candidates)
+    if (leader.box == result.best)
+      for (const Candidate& c : candidates)
+        if (&c != &leader && c.totals.size() > 1) error[c.box] = Lead(leader, c).second;
   for (int box = 0; box < kBoxes; ++box) {
-    if (!result.open[box]) continue;
+    if (!result.open[box] || (options.only && !((only >> classes[box]) & 1))) continue;
     result.expected[box] = value[classes[box]];
     result.rollouts[box] = result.rollouts[classes[box]];
+    result.error[box] = error[classes[box]];
   }
   return result;
 }

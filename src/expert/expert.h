@@ -5,7 +5,8 @@
 // the unseen ones. All boxes are judged on the same draws, so their difference
 // is measured more finely than either value, and boxes that the grid's
 // symmetries make equal are judged once. With two or three empty boxes the
-// cards to come are counted out exactly instead.
+// cards to come are counted out instead: every order of them, the one before
+// the last placed by the greedy policy, not searched.
 //
 // The full search gives every box the same number of rollouts. The adaptive
 // one, the default, plays them in rounds and after each round drops the boxes
@@ -33,6 +34,7 @@ struct SearchOptions {
   Search search = Search::kAdaptive;
   double think_ms = 0.0;               // adaptive: stop after this long (0: no limit); the result then depends on speed
   uint32_t keep = 0;                   // adaptive: a bit for each box never dropped (the player's, when rating one)
+  uint32_t only = 0;                   // a bit for each box to judge, the rest left out with no value (0: all)
   const LineValues* values = nullptr;  // the rollout policy's; nullptr: the learned ones
 };
 
@@ -43,6 +45,9 @@ struct BoxValues {
   std::array<int8_t, kBoxes> same{};   // the smallest box it equals by the grid's symmetries
   int best = -1;                       // the open box of highest expectation, the lowest on a tie
   int64_t played = 0;                  // rollouts played in all
+  // The standard error of expected[best] - expected[box] on the draws both
+  // played; 0 when exact, and for the best box and the boxes it equals.
+  std::array<double, kBoxes> error{};
 };
 
 // grid must have an empty box and must not hold card.

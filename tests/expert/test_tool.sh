@@ -17,13 +17,13 @@ JSON
 utf8=$(locale -a 2>/dev/null | grep -i -m1 -E '^(C|en_US)\.utf-?8$' || true)
 if [ -n "$utf8" ]; then
   out=$(LC_ALL=$utf8 "$tool" rate "$dir/hands.jsonl" --strength=5 --threads 2 2>"$dir/err")
-  grep -q "^ 24  6♥          15          35.54             2             128.39     92.86  \*$" <<<"$out" ||
+  grep -q "^ 24  6♥          15     35.54             2    128.39     92.86   0.00  mistake$" <<<"$out" ||
     fail "rate in UTF-8: card 24: $out"
 fi
 out=$(LC_ALL=C "$tool" rate "$dir/hands.jsonl" --strength 5 --threads=2 2>"$dir/err")
-grep -q "^ 24  6H          15          35.54             2             128.39     92.86  \*$" <<<"$out" ||
+grep -q "^ 24  6H          15     35.54             2    128.39     92.86   0.00  mistake$" <<<"$out" ||
   fail "rate in ASCII: card 24: $out"
-grep -q "^  total  *50  *[0-9]*$" <<<"$out" || fail "rate: totals: $out"
+grep -q "^  50 = [0-9]* - [0-9.]* [-+] [0-9.]*$" <<<"$out" || fail "rate: totals: $out"
 LC_ALL=C grep -q '[^ -~]' <<<"$out" && fail "rate in ASCII wrote bytes that are not ASCII"
 [ "$(cat "$dir/err")" = "talven-expert: $dir/hands.jsonl:2: line skipped: not JSON (column 42: syntax error while parsing array - unexpected end of input; expected ']')" ] ||
   fail "rate: the warning: $(cat "$dir/err")"
@@ -41,6 +41,33 @@ seed=$("$tool" play --deals 2 --strength 2 --json | grep -o '"seed":[0-9]*' | cu
   fail "play without a seed"
 "$tool" play --deals 2 --strength 2 --seed "$seed" --json | grep -q '"seed":'"$seed"',"seed_picked":false' ||
   fail "play --seed $seed"
+
+# The expert's own hands, recorded by play and rated back.
+"$tool" play --deals 2 --seed 4 --strength 20 --record "$dir/expert.jsonl" >/dev/null
+[ "$(wc -l <"$dir/expert.jsonl")" -eq 2 ] || fail "play --record: $(cat "$dir/expert.jsonl")"
+"$tool" rate "$dir/expert.jsonl" --strength 20 --plays 1 --json | grep -q '"sums":{"hands":2,' ||
+  fail "rate of the expert's record"
+
+# Inputs that are no file of hands: a word at once, never a wait or a growth.
+mkfifo "$dir/fifo"
+set +e
+timeout 20 "$tool" rate "$dir/fifo" >/dev/null 2>"$dir/err"; status=$?
+set -e
+[ "$status" -eq 1 ] || fail "a FIFO without a writer: status $status"
+grep -q "nothing came through the FIFO" "$dir/err" || fail "a FIFO without a writer: $(cat "$dir/err")"
+set +e
+timeout 20 "$tool" rate /dev/zero >/dev/null 2>"$dir/err"; status=$?
+set -e
+[ "$status" -eq 1 ] || fail "/dev/zero: status $status"
+grep -qx "talven-expert: /dev/zero: is a device, not a file of hands" "$dir/err" || fail "/dev/zero: $(cat "$dir/err")"
+
+# Standard input: a pipe read to its end; a terminal refused, never waited on.
+"$tool" rate - --strength 5 --plays 1 <"$dir/hands.jsonl" 2>/dev/null | grep -q "^hand on line 1," ||
+  fail "rate - from a pipe"
+if command -v script >/dev/null; then
+  script -qec "$tool rate - </dev/tty" /dev/null </dev/null >"$dir/tty" 2>&1 || true
+  grep -q "standard input is a terminal, not a file of hands" "$dir/tty" || fail "rate - on a terminal: $(cat "$dir/tty")"
+fi
 
 # Bad input: a clear message, a status, never a crash.
 printf '{"date":"x"}\n' > "$dir/bad.jsonl"

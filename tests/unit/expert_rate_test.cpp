@@ -2,7 +2,9 @@
 // hand; its rating as a player reads it (a golden text); the record format,
 // written by the game's recorder and read back; the tool's answers to bad files
 // and bad command lines.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -91,22 +93,25 @@ TEST(Rate, TheClearlyBestMoveAndWhatThePlayersBoxGaveUp) {
   ASSERT_TRUE(expert_tool::ParseRecord(kRecordedHand, hand, error)) << error;
   EXPECT_EQ(hand.total, 50);
   EXPECT_TRUE(hand.hidden);
+  hand.line = 1;
 
   for (const expert::Search search : {expert::Search::kAdaptive, expert::Search::kFull}) {
-    const expert_tool::RateOptions options{10, search, 0.0, 1};
-    const expert_tool::CardRating r = expert_tool::RateCard(hand, 23, options);
-    EXPECT_EQ(r.card, 306);
-    EXPECT_EQ(r.player_box, 15);
-    EXPECT_EQ(r.expert_box, 2);
+    const expert::RatingOptions options = expert_tool::RatingFor({10, search, 0.0, 1, 1}, hand);
+    const expert::CardRating r = expert::RateCard(expert_tool::Played(hand), 23, options);
+    EXPECT_EQ(r.player_box, 14);
+    EXPECT_EQ(r.expert_box, 1);
     EXPECT_NEAR(r.expert_expected, 125.0 + 95.0 / 28.0, 1e-9);
     EXPECT_NEAR(r.player_expected, 25.0 + 295.0 / 28.0, 1e-9);
     EXPECT_NEAR(r.given_up, 650.0 / 7.0, 1e-9);
+    EXPECT_EQ(r.error, 0.0);  // counted out
+    EXPECT_TRUE(r.mistake);
 
     // The last card has one place: nothing to give up.
-    const expert_tool::CardRating last = expert_tool::RateCard(hand, 24, options);
-    EXPECT_EQ(last.expert_box, 2);
+    const expert::CardRating last = expert::RateCard(expert_tool::Played(hand), 24, options);
+    EXPECT_EQ(last.expert_box, 1);
     EXPECT_EQ(last.given_up, 0.0);
     EXPECT_EQ(last.expert_expected, 50.0);
+    EXPECT_FALSE(last.mistake);
   }
 }
 
@@ -115,7 +120,7 @@ TEST(Rate, TheClearlyBestMoveAndWhatThePlayersBoxGaveUp) {
 TEST_F(RateFile, ARatingAsAPlayerReadsIt) {
   const std::string path = Write("hands.jsonl", std::string(kRecordedHand) + "\n");
   std::string out, err;
-  ASSERT_EQ(Cli({"rate", path, "--strength=200", "--seed=7", "--threads=2"}, out, err, true), 0) << err;
+  ASSERT_EQ(Cli({"rate", path, "--strength=200", "--seed=7", "--threads=2", "--plays=3"}, out, err, true), 0) << err;
   EXPECT_EQ(err, "");
   out = Replace(out, dir_.string(), "DIR");
   const std::string golden = std::string(TALVEN_GOLDEN_DIR) + "/expert_rate.txt";
@@ -129,7 +134,7 @@ TEST_F(RateFile, ARatingAsAPlayerReadsIt) {
 
   // Without UTF-8 the same report in letters: nothing but ASCII.
   std::string ascii;
-  ASSERT_EQ(Cli({"rate", path, "--strength=200", "--seed=7", "--threads=2"}, ascii, err, false), 0) << err;
+  ASSERT_EQ(Cli({"rate", path, "--strength=200", "--seed=7", "--threads=2", "--plays=3"}, ascii, err, false), 0) << err;
   EXPECT_TRUE(std::all_of(ascii.begin(), ascii.end(), [](char c) { return static_cast<unsigned char>(c) < 128; }));
   EXPECT_NE(ascii.find(" 24  6H "), std::string::npos) << ascii;
 }
@@ -137,13 +142,16 @@ TEST_F(RateFile, ARatingAsAPlayerReadsIt) {
 TEST_F(RateFile, ToolReportsTheSameOnAnyNumberOfThreadsAndTheTotalsAddUp) {
   const std::string path = Write("hands.jsonl", std::string(kRecordedHand) + "\n" + kRecordedHand + "\n");
   std::string one, three, err;
-  ASSERT_EQ(Cli({"rate", path, "--json", "--strength", "40", "--threads", "1"}, one, err), 0) << err;
-  ASSERT_EQ(Cli({"rate", path, "--json", "--strength", "40", "--threads", "3"}, three, err), 0) << err;
+  ASSERT_EQ(Cli({"rate", path, "--json", "--strength", "40", "--threads", "1", "--plays", "3"}, one, err), 0) << err;
+  ASSERT_EQ(Cli({"rate", path, "--json", "--strength", "40", "--threads", "3", "--plays", "3"}, three, err), 0) << err;
   EXPECT_EQ(one, three);
 
   const json doc = json::parse(one);
   EXPECT_EQ(doc["strength"], 40);
+  EXPECT_EQ(doc["plays"], 3);
   ASSERT_EQ(doc["hands"].size(), 2u);
+  int mistakes = 0;
+  double handsGivenUp = 0.0;
   for (const json& h : doc["hands"]) {
     EXPECT_EQ(h["total"], 50);
     const json& c24 = h["cards"].at(23);
@@ -151,30 +159,49 @@ TEST_F(RateFile, ToolReportsTheSameOnAnyNumberOfThreadsAndTheTotalsAddUp) {
     EXPECT_EQ(c24["box"], 15);
     EXPECT_EQ(c24["expert_box"], 2);
     EXPECT_NEAR(c24["given_up"].get<double>(), 650.0 / 7.0, 1e-4);
-    EXPECT_NEAR(c24["expert_expected"].get<double>(), 125.0 + 95.0 / 28.0, 1e-4);
-    // Each total is the start, less what the choices gave up, plus the luck of
-    // the draws and the search's margin over its rollouts.
+    EXPECT_EQ(c24["error"], 0.0);
+    EXPECT_EQ(c24["mistake"], true);
+    // A hand's points given up are those of its mistakes; each mistake passes
+    // the rule, and no card gives up less than nothing.
     double givenUp = 0.0;
+    int count = 0;
     for (const json& c : h["cards"]) {
-      givenUp += c["given_up"].get<double>();
-      EXPECT_GE(c["given_up"].get<double>(), 0.0);
+      const double g = c["given_up"].get<double>(), e = c["error"].get<double>();
+      EXPECT_GE(g, 0.0);
+      EXPECT_GE(e, 0.0);
+      if (c["mistake"].get<bool>()) {
+        givenUp += g;
+        ++count;
+        EXPECT_GT(g, expert::kMistakePoints);
+        EXPECT_GT(g, expert::kMistakeErrors * e - 1e-3);
+      }
     }
     EXPECT_NEAR(h["given_up"].get<double>(), givenUp, 1e-3);
-    const int expertTotal = h["expert_total"];
-    const auto value = [&](const char* key) { return h[key].get<double>(); };
-    EXPECT_NEAR(50, value("start") - value("given_up") + value("luck") + value("margin"), 1e-3);
-    EXPECT_NEAR(expertTotal, value("start") + value("expert_luck") + value("expert_margin"), 1e-3);
-    EXPECT_GE(value("margin"), 0.0);
-    EXPECT_EQ(h["start"], h["cards"][0]["expert_expected"]);
-    // The expert's own grid is a grid, and scores its total.
+    EXPECT_EQ(h["mistakes"], count);
+    mistakes += count;
+    handsGivenUp += givenUp;
+    // The difference from the expert's median: the choices and the cards.
+    const json& e = h["expert"];
+    ASSERT_EQ(e["totals"].size(), 3u);
+    std::vector<int> totals = e["totals"].get<std::vector<int>>();
+    std::sort(totals.begin(), totals.end());
+    EXPECT_EQ(e["median"], totals[1]);
+    EXPECT_EQ(e["low"], totals[0]);
+    EXPECT_EQ(e["high"], totals[2]);
+    EXPECT_NEAR(50 - e["median"].get<int>(), h["cards_did"].get<double>() - h["given_up"].get<double>(), 1e-3);
+    // The expert's grid is a grid.
     std::set<int> boxes;
-    for (const json& b : h["expert_boxes"]) boxes.insert(b.get<int>());
+    for (const json& b : e["median_boxes"]) boxes.insert(b.get<int>());
     EXPECT_EQ(boxes.size(), 25u);
-    EXPECT_EQ(expertTotal % 5, 0);
+    EXPECT_EQ(h.find("margin"), h.end());
   }
   EXPECT_EQ(doc["hands"][0]["line"], 1);
   EXPECT_EQ(doc["hands"][1]["line"], 2);
   EXPECT_EQ(doc["skipped"], json::array());
+  EXPECT_EQ(doc["skipped_lines"], 0);
+  EXPECT_EQ(doc["sums"]["hands"], 2);
+  EXPECT_EQ(doc["sums"]["mistakes"], mistakes);
+  EXPECT_NEAR(doc["sums"]["given_up"].get<double>(), handsGivenUp, 1e-3);
 }
 
 // One line cut short among good ones: one warning naming it, the rest rated.
@@ -307,7 +334,9 @@ TEST_F(RateFile, EveryOptionTakesItsValueBothWays) {
   } cases[] = {
       {{"play"}, {{"--deals", "3"}, {"--seed", "9"}, {"--strength", "4"}, {"--threads", "2"}, {"--search", "full"}}},
       {{"play"}, {{"--deals", "2"}, {"--seed", "9"}, {"--strength", "4"}, {"--think-ms", "50"}}},
-      {{"rate", hands}, {{"--seed", "3"}, {"--strength", "5"}, {"--threads", "2"}, {"--search", "adaptive"}}},
+      {{"rate", hands},
+       {{"--seed", "3"}, {"--strength", "5"}, {"--threads", "2"}, {"--search", "adaptive"}, {"--plays", "2"}}},
+      {{"play"}, {{"--deals", "2"}, {"--seed", "9"}, {"--strength", "4"}, {"--record", (dir_ / "r.jsonl").string()}}},
       {{"learn"}, {{"--games", "1000"}, {"--seed", "2"}, {"--rounds", "1"}, {"--threads", "2"}, {"--output", output}}},
   };
   for (const auto& c : cases) {
@@ -345,6 +374,102 @@ TEST_F(RateFile, PlayWithoutASeedPicksOneAndSaysWhich) {
   EXPECT_EQ(doc["seed"], 4242);
   EXPECT_EQ(doc["seed_picked"], true);
   EXPECT_EQ(doc["players"].size(), 4u);
+}
+
+// The reader takes a line at a time: a line longer than any hand is told as
+// soon as it passes the bound, however long it goes on, and what follows is read.
+TEST_F(RateFile, ALineLongerThanAnyHandIsSkippedAsSoonAsItPassesTheBound) {
+  const std::string longLine(3 << 20, 'x');
+  const std::string edge(expert_tool::kLongestRecordLine, ' ');
+  const std::string path = Write("long.jsonl",
+                                 longLine + "\n" + kRecordedHand + "\n" + edge + "x\n" + edge + "\n\n" + kRecordedHand);
+  expert_tool::RecordReader reader;
+  std::string error;
+  ASSERT_TRUE(reader.Open(path, error)) << error;
+  HandRecord hand;
+  expert_tool::SkippedLine skipped;
+  using Got = expert_tool::RecordReader::Got;
+  ASSERT_EQ(reader.Next(hand, skipped, error), Got::kSkipped);
+  EXPECT_EQ(skipped.line, 1);
+  EXPECT_EQ(skipped.reason, "longer than 4096 bytes, more than any hand takes; the rest of the line is passed over");
+  EXPECT_LE(reader.bytes(), expert_tool::kLongestRecordLine + 65536);
+  ASSERT_EQ(reader.Next(hand, skipped, error), Got::kHand);
+  EXPECT_EQ(hand.line, 2);
+  ASSERT_EQ(reader.Next(hand, skipped, error), Got::kSkipped);
+  EXPECT_EQ(skipped.line, 3);
+  EXPECT_EQ(skipped.reason.rfind("longer than 4096 bytes", 0), 0u);
+  // A line of blanks as long as the bound is a blank line; the last line needs no line end.
+  ASSERT_EQ(reader.Next(hand, skipped, error), Got::kHand);
+  EXPECT_EQ(hand.line, 6);
+  EXPECT_EQ(reader.Next(hand, skipped, error), Got::kEnd);
+  EXPECT_EQ(reader.bytes(), std::filesystem::file_size(path));
+}
+
+TEST_F(RateFile, AFifoIsReadToItsEndAndADeviceIsRefused) {
+  const std::string fifo = (dir_ / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string out, err;
+  // No writer: told at once, never waited for.
+  EXPECT_EQ(Cli({"rate", fifo, "--strength", "8"}, out, err), 1);
+  EXPECT_EQ(err, "talven-expert: " + fifo +
+                     ": nothing came through the FIFO (it had no writer, or its writer wrote nothing)\n");
+  // A writer that wrote a hand and went: the hand is rated, and the end is the writer's.
+  const int holder = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(holder, 0);
+  const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  const std::string line = std::string(kRecordedHand) + "\n";
+  ASSERT_EQ(write(writer, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  close(writer);
+  EXPECT_EQ(Cli({"rate", fifo, "--strength", "8", "--plays", "1"}, out, err), 0) << err;
+  close(holder);
+  EXPECT_NE(out.find("hand on line 1,"), std::string::npos) << out;
+
+  for (const char* device : {"/dev/zero", "/dev/null"}) {
+    EXPECT_EQ(Cli({"rate", device}, out, err), 1) << device;
+    EXPECT_EQ(err, std::string("talven-expert: ") + device + ": is a device, not a file of hands\n");
+  }
+  EXPECT_EQ(Cli({"rate", dir_.string()}, out, err), 1);
+  EXPECT_EQ(err, "talven-expert: " + dir_.string() + ": is a folder, not a file of hands\n");
+}
+
+// The expert's hands as the game records a player's, rated back.
+TEST_F(RateFile, PlayRecordsTheExpertsHandsAsTheGameDoes) {
+  const std::string path = (dir_ / "expert.jsonl").string();
+  std::string out, err;
+  ASSERT_EQ(Cli({"play", "--deals", "3", "--seed", "5", "--strength", "20", "--json", "--record", path}, out, err), 0)
+      << err;
+  const std::vector<int> scores = json::parse(out)["players"].back()["scores"].get<std::vector<int>>();
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  size_t n = 0;
+  while (std::getline(in, line)) {
+    HandRecord hand;
+    std::string error;
+    ASSERT_TRUE(expert_tool::ParseRecord(line, hand, error)) << error << ": " << line;
+    ASSERT_LT(n, scores.size());
+    EXPECT_EQ(hand.total, scores[n]) << "deal " << n;
+    EXPECT_EQ(hand.date, "01-01-2000");
+    talven::FinishedHand finished;
+    for (int c = 1; c <= 25; ++c) {
+      finished.Dealt[c] = hand.cards[c - 1];
+      finished.Box[c] = static_cast<int16_t>(hand.boxes[c - 1]);
+    }
+    finished.TotalScore = static_cast<int16_t>(hand.total);
+    finished.Date = hand.date;
+    EXPECT_EQ(hosts::RecordLine(finished), line + "\n");
+    ++n;
+  }
+  EXPECT_EQ(n, 3u);
+  ASSERT_EQ(Cli({"rate", path, "--strength", "20", "--plays", "1"}, out, err), 0) << err;
+  EXPECT_NE(out.find("hand on line 3,"), std::string::npos);
+
+  // A second run appends, as the game does; a folder is refused before any deal is played.
+  ASSERT_EQ(Cli({"play", "--deals", "1", "--seed", "6", "--strength", "2", "--record", path}, out, err), 0) << err;
+  EXPECT_EQ(std::count(std::istreambuf_iterator<char>(std::ifstream(path).rdbuf()), {}, '\n'), 4);
+  EXPECT_EQ(Cli({"play", "--deals", "1", "--strength", "2", "--record", dir_.string()}, out, err), 1);
+  EXPECT_EQ(err, "talven-expert: " + dir_.string() + ": Is a directory\n");
+  EXPECT_EQ(out, "");
 }
 
 TEST(RecordFormat, TheGamesRecorderWritesWhatRateReads) {

@@ -5,9 +5,12 @@
 #include <fstream>
 #include <random>
 
+#include "expert/board.h"
+#include "expert/deal.h"
 #include "expert/expert.h"
 #include "expert/learn.h"
 #include "expert/random.h"
+#include "expert/rating.h"
 #include "tools/expert/arguments.h"
 #include "tools/expert/parallel.h"
 #include "tools/expert/play.h"
@@ -29,7 +32,9 @@ constexpr uint64_t kMostStrength = 1000000;
 
 const char kUsage[] =
     "usage: talven-expert play --deals N [--seed S] [SEARCH] [--threads T] [--json]\n"
-    "       talven-expert rate FILE [--seed S] [SEARCH] [--threads T] [--json]\n"
+    "                          [--record FILE]\n"
+    "       talven-expert rate FILE [--seed S] [--plays P] [SEARCH] [--threads T]\n"
+    "                          [--json]\n"
     "       talven-expert learn [--games N] [--seed S] [--rounds R] [--threads T]\n"
     "                           [--output FILE]\n"
     "       talven-expert --help | --version\n"
@@ -39,10 +44,14 @@ const char kUsage[] =
     "       rules; greedy by the learned values), and reports mean scores with 95 %\n"
     "       intervals, the expert's speed and the hand classes made. Without --seed\n"
     "       it picks a seed and prints it, so that the run can be repeated.\n"
+    "       --record FILE appends the expert's hands to FILE as `talven --record`\n"
+    "       does, so that they can be rated.\n"
     "rate   reads hands recorded by `talven --record FILE` and tells, for each card,\n"
     "       the box the expert would have chosen and the expected points your box\n"
-    "       gave up; draws both final grids, explains the three costliest\n"
-    "       placements, and takes both totals apart (choices, luck, the search).\n"
+    "       gave up, with its standard error; a mistake gives up more than 1 point\n"
+    "       and more than 3 errors. It explains each mistake, plays the cards itself\n"
+    "       P times (default 7) and sets your total against its median: what your\n"
+    "       choices cost and what the cards did.\n"
     "learn  learns the line values of the rollout policy by self-play and writes\n"
     "       them as the C++ table src/expert/line_values_table.cpp.\n"
     "\n"
@@ -117,7 +126,7 @@ int Play(const std::vector<std::string>& args, const Environment& env, std::ostr
   std::string error;
   uint64_t deals = 0, seed = 0;
   SearchChoice search;
-  if (!ParseArguments(args, With(kSearchOptions, {{"--deals", true}}), a, error) ||
+  if (!ParseArguments(args, With(kSearchOptions, {{"--deals", true}, {"--record", true}}), a, error) ||
       !WholeNumber(a, "--deals", 1, 100000000, std::nullopt, deals, error) ||
       !WholeNumber(a, "--seed", 0, UINT64_MAX, 0, seed, error) || !ReadSearch(a, env, search, error))
     return Usage(err, error);
@@ -131,50 +140,128 @@ int Play(const std::vector<std::string>& args, const Environment& env, std::ostr
   o.think_ms = search.think_ms;
   o.threads = search.threads;
   o.progress = a.Has("--progress") || env.stderr_is_terminal;
+  // The record is opened first, so that a file that cannot be written is
+  // told before the deals are played.
+  RecordWriter record;
+  const auto recordPath = a.values.find("--record");
+  o.keep_boxes = recordPath != a.values.end();
+  if (o.keep_boxes && !record.Open(recordPath->second, error)) {
+    err << "talven-expert: " << Visible(error, {env.utf8}) << "\n";
+    return kStatusFile;
+  }
   const PlayReport report = RunPlay(o);
   out << (a.Has("--json") ? PlayJson(report) : PlayText(report));
+  if (!o.keep_boxes) return 0;
+  // The expert's hands as the game records a player's: a line a deal.
+  const std::string date = env.today();
+  for (size_t d = 0; d < report.expert_boxes.size(); ++d) {
+    const expert::Deal deal = expert::DealCards(o.seed, d);
+    HandRecord hand;
+    hand.date = date;
+    expert::Grid grid = expert::EmptyGrid();
+    for (int n = 0; n < 25; ++n) {
+      hand.cards[n] = expert::ToGameCard(deal[n]);
+      hand.boxes[n] = report.expert_boxes[d][n] + 1;
+      grid[report.expert_boxes[d][n]] = static_cast<int8_t>(deal[n]);
+    }
+    hand.total = expert::ScoreGrid(grid);
+    if (!record.Append(RecordLine(hand), error)) {
+      err << "talven-expert: " << Visible(error, {env.utf8}) << " (" << d << " of " << report.expert_boxes.size()
+          << " hands recorded)\n";
+      return kStatusFile;
+    }
+  }
   return 0;
 }
 
 int Rate(const std::vector<std::string>& args, const Environment& env, std::ostream& out, std::ostream& err) {
   Arguments a;
   std::string error;
-  uint64_t seed = 0;
+  uint64_t seed = 0, plays = 0;
   SearchChoice search;
-  if (!ParseArguments(args, kSearchOptions, a, error) || !WholeNumber(a, "--seed", 0, UINT64_MAX, 1, seed, error) ||
+  if (!ParseArguments(args, With(kSearchOptions, {{"--plays", true}}), a, error) ||
+      !WholeNumber(a, "--seed", 0, UINT64_MAX, 1, seed, error) || !WholeNumber(a, "--plays", 1, 99, 7, plays, error) ||
       !ReadSearch(a, env, search, error))
     return Usage(err, error);
   if (a.positional.size() != 1) return Usage(err, "rate needs one FILE");
   const Style style{env.utf8};
-  RatedFile rated;
-  rated.path = a.positional[0];
-  rated.options = {search.strength, search.search, search.think_ms, seed};
-  if (!ReadRecords(rated.path, rated.file, error)) {
+  const std::string path = a.positional[0];
+  const RateOptions options{search.strength, search.search, search.think_ms, seed, static_cast<int>(plays)};
+  const bool json = a.Has("--json");
+  RecordReader reader;
+  if (!reader.Open(path, error)) {
     err << "talven-expert: " << Visible(error, style) << "\n";
     return kStatusFile;
   }
-  for (const SkippedLine& s : rated.file.skipped) err << "talven-expert: " << SkippedText(rated, s, style) << "\n";
-  const std::vector<HandRecord>& hands = rated.file.hands;
-  if (hands.empty()) {
-    err << "talven-expert: " << Visible(rated.path, style) << ": "
-        << (rated.file.skipped.empty() ? "no hands in the file" : "no hand could be rated") << "\n";
+
+  // Hands are read, rated and reported a batch at a time: the memory taken
+  // does not grow with the file. Each hand is 25 cards and the expert's plays.
+  const int items = 25 + options.plays;
+  const size_t batch = static_cast<size_t>(std::max(4, 2 * search.threads));
+  RateSums sums;
+  std::vector<SkippedLine> named;
+  int skipped = 0;
+  bool ended = false;
+  while (!ended) {
+    std::vector<HandRecord> hands;
+    while (hands.size() < batch) {
+      HandRecord hand;
+      SkippedLine skip;
+      const RecordReader::Got got = reader.Next(hand, skip, error);
+      if (got == RecordReader::Got::kFailed) {
+        err << "talven-expert: " << Visible(error, style) << "\n";
+        return kStatusFile;
+      }
+      if (got == RecordReader::Got::kEnd) {
+        ended = true;
+        break;
+      }
+      if (got == RecordReader::Got::kHand) {
+        hands.push_back(std::move(hand));
+        continue;
+      }
+      if (++skipped <= kNamedSkips) {
+        err << "talven-expert: " << SkippedText(path, skip, style) << "\n" << std::flush;
+        named.push_back(skip);
+      } else if (skipped == kNamedSkips + 1) {
+        err << "talven-expert: " << Visible(path, style) << ": more lines skipped; they are counted, not named\n"
+            << std::flush;
+      }
+    }
+    if (hands.empty()) continue;
+    std::vector<std::array<expert::CardRating, 25>> cards(hands.size());
+    std::vector<std::vector<expert::ExpertPlay>> expertPlays(hands.size(),
+                                                             std::vector<expert::ExpertPlay>(options.plays));
+    RunParallel(static_cast<int64_t>(hands.size()) * items, search.threads,
+                [&](int64_t item) {
+                  const size_t h = static_cast<size_t>(item / items);
+                  const int n = static_cast<int>(item % items);
+                  const expert::PlayedHand played = Played(hands[h]);
+                  const expert::RatingOptions o = RatingFor(options, hands[h]);
+                  if (n < 25) cards[h][static_cast<size_t>(n)] = expert::RateCard(played, n, o);
+                  else expertPlays[h][static_cast<size_t>(n - 25)] = expert::PlayCards(played, n - 25, o);
+                },
+                {a.Has("--progress") || env.stderr_is_terminal,
+                 "parts of hands " + std::to_string(sums.hands + 1) + " to " +
+                     std::to_string(sums.hands + static_cast<int>(hands.size()))});
+    for (size_t h = 0; h < hands.size(); ++h) {
+      const expert::HandRating r = expert::Combine(Played(hands[h]), cards[h], std::move(expertPlays[h]));
+      if (sums.hands == 0) out << (json ? JsonOpening(options) : RateHeading(path, options, style));
+      else if (json) out << ",\n";
+      out << (json ? HandJson(hands[h], r) : HandText(hands[h], r, style)) << std::flush;
+      sums.Add(r);
+    }
+  }
+  if (sums.hands == 0) {
+    err << "talven-expert: " << Visible(path, style) << ": "
+        << (skipped > 0                            ? "no hand could be rated"
+            : reader.fifo() && reader.bytes() == 0 ? "nothing came through the FIFO (it had no writer, or its "
+                                                     "writer wrote nothing)"
+                                                   : "no hands in the file")
+        << "\n";
     return kStatusFile;
   }
-
-  // Per hand: 25 cards rated, then the expert's own play of them.
-  constexpr int kItems = 26;
-  std::vector<std::array<CardRating, 25>> cards(hands.size());
-  std::vector<ExpertPlay> plays(hands.size());
-  RunParallel(static_cast<int64_t>(hands.size()) * kItems, search.threads,
-              [&](int64_t item) {
-                const size_t h = static_cast<size_t>(item / kItems);
-                const int n = static_cast<int>(item % kItems);
-                if (n < 25) cards[h][static_cast<size_t>(n)] = RateCard(hands[h], n, rated.options);
-                else plays[h] = PlayHand(hands[h], rated.options);
-              },
-              {a.Has("--progress") || env.stderr_is_terminal, "decisions"});
-  for (size_t h = 0; h < hands.size(); ++h) rated.ratings.push_back(Reconcile(hands[h], cards[h], plays[h]));
-  out << (a.Has("--json") ? RateJson(rated) : RateText(rated, style));
+  out << (json ? JsonClosing(named, skipped, sums) : SumsText(sums, skipped));
   return 0;
 }
 

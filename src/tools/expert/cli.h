@@ -14,6 +14,7 @@ struct Environment {
   int cores = 1;                                                     // the default number of threads
   bool utf8 = false;                                                 // the terminal takes UTF-8: suit symbols
   std::function<uint64_t()> pick_seed = [] { return uint64_t{1}; };  // a seed when none is given
+  std::function<std::string()> today = [] { return std::string("01-01-2000"); };  // mm-dd-yyyy, for a record
 };
 
 // args without the program's name. Returns the exit status: 0, 1 for a file

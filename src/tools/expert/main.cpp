@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <random>
 #include <string>
@@ -24,6 +26,15 @@ int main(int argc, char** argv) {
     std::random_device device;
     return (static_cast<uint64_t>(device()) << 32 | device()) % 1000000000000ull;
   };
+  env.today = [] {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char text[16] = "01-01-2000";
+    if (localtime_r(&now, &local)) std::strftime(text, sizeof text, "%m-%d-%Y", &local);
+    return std::string(text);
+  };
+  // A write past the file-size limit fails (EFBIG) instead of ending the run.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string> args(argv + 1, argv + argc);
   return expert_tool::RunCli(args, env, std::cout, std::cerr);
 }

@@ -28,6 +28,7 @@ struct DealResult {
   std::array<std::array<uint8_t, expert::kLineCount>, kPlayers> classes{};
   double expert_seconds = 0.0;
   int64_t expert_rollouts = 0;
+  std::array<uint8_t, 25> expert_boxes{};
 };
 
 std::vector<double> Scores(const PlayerResult& p) { return {p.scores.begin(), p.scores.end()}; }
@@ -98,6 +99,7 @@ PlayReport RunPlay(const PlayOptions& options) {
           search.values = &learned;
           const expert::BoxValues v = expert::EvaluateBoxes(b.grid, card, search);
           r.expert_rollouts += v.played;
+          r.expert_boxes[static_cast<size_t>(move)] = static_cast<uint8_t>(v.best);
           return v.best;
         },
     };
@@ -119,6 +121,8 @@ PlayReport RunPlay(const PlayOptions& options) {
   report.options = options;
   report.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   report.expert_decisions = options.deals * kChoicesPerDeal;
+  if (options.keep_boxes)
+    for (const DealResult& r : results) report.expert_boxes.push_back(r.expert_boxes);
 
   const std::string names[kPlayers] = {"first empty box", "greedy, simple rules", "greedy, learned values",
                                        ExpertName(options)};

@@ -19,6 +19,7 @@ struct PlayOptions {
   double think_ms = 0.0;
   int threads = 1;
   bool progress = false;
+  bool keep_boxes = false;  // the expert's box for each card of each deal, for the record
 };
 
 struct PlayerResult {
@@ -32,8 +33,9 @@ struct PlayReport {
   PlayOptions options;
   std::vector<PlayerResult> players;  // first empty box, greedy, policy, expert
   double wall_seconds = 0.0;
-  int64_t expert_decisions = 0;  // cards placed with a choice of box
-  int64_t expert_rollouts = 0;   // played for them
+  int64_t expert_decisions = 0;                       // cards placed with a choice of box
+  int64_t expert_rollouts = 0;                        // played for them
+  std::vector<std::array<uint8_t, 25>> expert_boxes;  // by deal and card, 0..24, when kept
 };
 
 struct Summary {

@@ -1,12 +1,13 @@
 #include "tools/expert/records.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <system_error>
 
 #include "expert/board.h"
 #include "expert/cards.h"
@@ -142,37 +143,159 @@ bool ParseRecord(std::string_view text, HandRecord& out, std::string& error) {
   return true;
 }
 
-bool ReadRecords(const std::string& path, RecordFile& out, std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = path + ": is a folder, not a file of hands";
+std::string RecordLine(const HandRecord& hand) {
+  nlohmann::ordered_json line;
+  line["date"] = hand.date;
+  line["cards"] = hand.cards;
+  line["boxes"] = hand.boxes;
+  line["total"] = hand.total;
+  line["replay"] = hand.replay;
+  line["hidden"] = hand.hidden;
+  return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+RecordWriter::~RecordWriter() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool RecordWriter::Open(const std::string& path, std::string& error) {
+  path_ = path;
+  // Never waiting for a FIFO's reader; only a regular file is written.
+  fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+  struct stat info {};
+  if (fd_ < 0 || fstat(fd_, &info) != 0) {
+    error = path + ": " + (fd_ < 0 && errno == ENXIO ? "not a regular file" : std::strerror(errno));
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  std::string text;
-  int line = 0;
-  out = {};
-  while (std::getline(in, text)) {
-    ++line;
-    if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
-    HandRecord r;
-    std::string why;
-    if (!ParseRecord(text, r, why)) {
-      out.skipped.push_back({line, why});
-      continue;
-    }
-    r.line = line;
-    out.hands.push_back(std::move(r));
-  }
-  if (in.bad()) {
-    error = path + ": cannot be read";
+  if (!S_ISREG(info.st_mode)) {
+    error = path + ": not a regular file";
     return false;
   }
   return true;
+}
+
+bool RecordWriter::Append(const std::string& line, std::string& error) {
+  const off_t start = lseek(fd_, 0, SEEK_END);
+  size_t done = 0;
+  while (done < line.size()) {
+    const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = path_ + ": " + std::strerror(n < 0 ? errno : ENOSPC);
+      // A line cut short is taken back, so that the file holds whole lines.
+      if (done > 0 && (start < 0 || ftruncate(fd_, start) != 0)) error += ", and a line was left cut short";
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+RecordReader::~RecordReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool RecordReader::Open(const std::string& path, std::string& error) {
+  path_ = path;
+  // "-" is standard input; a FIFO is opened without waiting for its writer,
+  // and one with none reads as empty.
+  fd_ = path == "-" ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
+                    : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd_ < 0) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  if (fstat(fd_, &info) != 0) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  const char* refused = S_ISDIR(info.st_mode)                               ? "is a folder"
+                        : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)    ? "is a device"
+                        : S_ISSOCK(info.st_mode)                            ? "is a socket"
+                        : !S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode) ? "is not a regular file"
+                                                                            : nullptr;
+  if (refused) {
+    if (S_ISCHR(info.st_mode) && isatty(fd_)) refused = "is a terminal";
+    error = (path == "-" ? std::string("standard input") : path + ":") + " " + refused + ", not a file of hands";
+    return false;
+  }
+  fifo_ = S_ISFIFO(info.st_mode);
+  const int flags = fcntl(fd_, F_GETFL);
+  if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool RecordReader::Fill(std::string& error) {
+  constexpr size_t kChunk = 65536;
+  buffer_.resize(kChunk);
+  at_ = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer_.data(), kChunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      buffer_.clear();
+      error = path_ + ": " + std::strerror(errno);
+      return false;
+    }
+    buffer_.resize(static_cast<size_t>(n));
+    bytes_ += static_cast<uint64_t>(n);
+    if (n == 0) ended_ = true;
+    return true;
+  }
+}
+
+RecordReader::Got RecordReader::Next(HandRecord& hand, SkippedLine& skipped, std::string& error) {
+  for (;;) {
+    // The rest of the line being read, up to its end or the buffer's.
+    bool whole = false;
+    if (at_ == buffer_.size()) {
+      if (ended_) {
+        if (line_.empty() && !passing_over_) return Got::kEnd;
+        whole = true;  // the last line, without its line end
+      } else if (!Fill(error)) {
+        return Got::kFailed;
+      } else {
+        continue;
+      }
+    } else {
+      if (line_.empty() && !passing_over_) ++number_;
+      const size_t end = buffer_.find('\n', at_);
+      const size_t stop = end == std::string::npos ? buffer_.size() : end;
+      if (!passing_over_) {
+        const size_t room = kLongestRecordLine - line_.size();
+        if (stop - at_ > room) {
+          line_.clear();
+          passing_over_ = true;
+          at_ = stop;
+          skipped = {number_, "longer than " + std::to_string(kLongestRecordLine) +
+                                  " bytes, more than any hand takes; the rest of the line is passed over"};
+          return Got::kSkipped;
+        }
+        line_.append(buffer_, at_, stop - at_);
+      }
+      at_ = end == std::string::npos ? stop : end + 1;
+      whole = end != std::string::npos;
+    }
+    if (!whole) continue;
+    if (passing_over_) {
+      passing_over_ = false;
+      continue;
+    }
+    const std::string text = std::move(line_);
+    line_.clear();
+    if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+    std::string why;
+    if (!ParseRecord(text, hand, why)) {
+      skipped = {number_, why};
+      return Got::kSkipped;
+    }
+    hand.line = number_;
+    return Got::kHand;
+  }
 }
 
 }  // namespace expert_tool
