@@ -9,7 +9,7 @@
 // imports named WAIT, or a function that can wait, directly or through a
 // function pointer of a type that some function in the table with that type
 // and able to wait has (a virtual call of the host's key wait, say). Every
-// other function goes on the list.
+// other function that reaches an indirect call goes on the list.
 //
 // The list is one name a line, as emcc reads a response file. Names are as a
 // person reads them, with their dots (which emcc turns into blanks) made '*',
@@ -83,6 +83,21 @@ if (canWait.size === 0) {
   process.exit(1);
 }
 
+// Asyncify's own analysis leaves alone a function that reaches no indirect
+// call (emcc tells it which imports can wait): such a function needs no place
+// on the list, and one that the page's own link inlines or merges away would
+// be a pattern that matches nothing there, and a warning.
+const reachesOut = new Set();
+for (let changed = true; changed;) {
+  changed = false;
+  for (const [name, f] of functions) {
+    if (reachesOut.has(name)) continue;
+    if (f.indirect.size === 0 && ![...f.calls].some((c) => reachesOut.has(c))) continue;
+    reachesOut.add(name);
+    changed = true;
+  }
+}
+
 const pattern = (name) => unescape(name.slice(1)).replace(/\./g, '*');
 const paired = (p) => {
   const open = { ')': '(', '>': '<', ']': '[', '}': '{' };
@@ -115,7 +130,7 @@ const overruns = (p) => {
 };
 const out = [];
 for (const name of functions.keys()) {
-  if (canWait.has(name)) continue;
+  if (canWait.has(name) || !reachesOut.has(name)) continue;
   const p = pattern(name);
   if (!paired(p)) continue;
   if (p.includes('*') && (waiting.some((w) => matcher(p).test(w)) || overruns(p))) continue;

@@ -1,7 +1,8 @@
 // tools/asyncify_remove.mjs on a module in miniature (asyncify_remove.wat),
 // assembled and disassembled by Binaryen as the build disassembles the page:
 // no pattern on the remove-list matches a function that can reach a wait, and
-// every other function is on it, unless its name cannot be a pattern there.
+// every other function that reaches an indirect call is on it, unless its
+// name cannot be a pattern there.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -17,20 +18,23 @@ const kWaits = ['PageWait', 'PageLock'];
 // (null: none), and why.
 const kFunctions = [
   ['WaitForKey', true, null, 'calls the wait PageWait'],
-  ['Present', false, 'Present', 'calls only an import that is no wait'],
-  ['Sound', false, 'Sound', 'calls only an import that is no wait'],
+  ['Present', false, null, 'calls only an import that is no wait, which Asyncify knows'],
+  ['Sound', false, null, 'calls only an import that is no wait, which Asyncify knows'],
   ['Lock', true, null, 'calls __asyncjs__PageLock, the import of the async wait PageLock'],
   ['ReadKey()', true, null, 'calls through the table with the type of WaitForKey, which is there and waits'],
   ['PlayTone', false, 'PlayTone', 'calls through the table with a type whose functions there (Sound) never wait'],
   ['Compare', false, 'Compare', 'calls through the table with the type of Lock, which waits but is not there'],
   ['Main()', true, null, 'calls ReadKey() with no arguments, on one line'],
   ['Quit()', true, null, 'calls Main()'],
-  ['Helper.1', false, 'Helper*1', "its dot is the list's wildcard"],
+  ['Helper.1', false, null, 'calls only Present'],
   ['Draw.2', false, null, 'Draw*2 would also match Draw later 2, which waits'],
   ['Draw later 2', true, null, 'calls the wait PageWait'],
   ['Handle::operator->() const', false, null, "the list's reader cannot take brackets that do not pair"],
-  ['Key', false, 'Key', 'calls nothing'],
-  ['Key.1', false, null, "Binaryen's match of Key*1 reads past the end of the name Key"],
+  ['Key', false, null, 'calls nothing: Asyncify leaves it alone'],
+  ['Key.1', false, null, 'calls only Key, which calls nothing'],
+  ['KeyRead', false, 'KeyRead', 'calls PlayTone, which calls through the table'],
+  ['Tone.1', false, 'Tone*1', "calls PlayTone; its dot is the list's wildcard"],
+  ['KeyRead.1', false, null, "Binaryen's match of KeyRead*1 reads past the end of the name KeyRead"],
 ];
 
 // Binaryen's wildcard match: '*' is any run of characters.

@@ -60,4 +60,13 @@
  (func $Key.1
   (call $Key)
  )
+ (func $KeyRead
+  (call $PlayTone (i32.const 3))
+ )
+ (func $Tone.1
+  (call $PlayTone (i32.const 4))
+ )
+ (func $KeyRead.1
+  (call $KeyRead)
+ )
 )
