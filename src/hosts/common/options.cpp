@@ -92,6 +92,8 @@ bool ParseOptions(const std::vector<std::string_view>& args, const char* sound_v
       o.host = name == "--window" ? HostChoice::kWindow : HostChoice::kTerminal;
     } else if (name == "--mono") {
       ok = flag(&o.mono);
+    } else if (name == "--data-folder") {
+      ok = flag(&o.data_folder);
     } else if (name == "--pixel-perfect") {
       ok = flag(&o.pixel_perfect);
     } else if (name == "--sound") {
@@ -147,6 +149,8 @@ std::string Usage(bool window_built) {
       "  --pixel-perfect    whole-number scaling of the raw pixels, no 4:3 shape\n"
       "\n"
       "  --record FILE      append one line for each finished hand to FILE (JSON)\n"
+      "  --data-folder      keep the all-time table in $XDG_DATA_HOME/talven\n"
+      "                     (~/.local/share/talven), as the desktop's menu does\n"
       "  --help             show this text\n"
       "  --version          show the version\n"
       "An option's value may be joined to it or follow it: --sound=bell, --sound bell.\n"
@@ -155,7 +159,8 @@ std::string Usage(bool window_built) {
       "sound as --sound and --volume do; the command line wins. NO_COLOR shows the\n"
       "monochrome display in the terminal.\n"
       "\n"
-      "The all-time table is kept in TALVEN.HGH in the folder the game is started in.\n";
+      "The all-time table is kept in TALVEN.HGH in the folder the game is started in,\n"
+      "or with --data-folder in the data folder, made on first use.\n";
   return text;
 }
 
