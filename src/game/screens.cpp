@@ -19,8 +19,8 @@ namespace {
 
 constexpr std::string_view kTitleWords[] = {"POKER", "PATCHWORK"};
 constexpr std::string_view kProgramTitle = "POKER PATCHWORK";
-constexpr std::string_view kMakerLine = "Free software from Talven";                              // 25
-constexpr std::string_view kCreditLine = "POKER PATCHWORK by the Talven project";                 // 37
+constexpr std::string_view kMakerLine = "Free software from Talven";                                           // 25
+constexpr std::string_view kCreditLine = "POKER PATCHWORK by the Talven project";                              // 37
 constexpr std::string_view kReleaseLine = "Version " TALVEN_VERSION_SHORT ", released " TALVEN_RELEASE_MONTH;  // 30
 constexpr std::string_view kContinue = "Hit any key to continue";
 
