@@ -25,7 +25,7 @@ grep -qx "#define TALVEN_VERSION \"$version\"" "$build/generated/version.h" || f
 # The page's About and the credit page take the version from the build.
 grep -q '<p>Talven @PROJECT_VERSION@, released @TALVEN_RELEASE_DATE@.</p>' "$source/src/hosts/web/page/index.html" ||
   fail "the page's About does not name the version"
-grep -q '"Version " TALVEN_VERSION_SHORT ", released " TALVEN_RELEASE_MONTH' "$source/src/game/screens.cpp" ||
+grep -q '"Version " TALVEN_VERSION_SHORT ", released " TALVEN_RELEASE_MONTH;' "$source/src/game/screens.cpp" ||
   fail "the credit page does not take the version from the build"
 # dpkg's own reading of the changelog where it is installed, else its first line.
 if command -v dpkg-parsechangelog >/dev/null; then
