@@ -9,7 +9,7 @@ JOBS ?= $(shell n=$$(nproc); [ "$$n" -lt 4 ] && n=4; [ "$$n" -gt 8 ] && n=8; ech
 PACKAGES = tools/install-packages
 
 .PHONY: play game build test test-packages test-format test-release test-asan test-headless test-clang test-web web \
-	serve bench fuzz soak stress install clean format lint web-packages dist deb test-deb
+	serve bench fuzz soak stress install clean format lint web-packages dist deb test-deb test-bare
 
 play: game
 	./build/release/talven
@@ -115,6 +115,13 @@ dist: web
 deb:
 	@$(PACKAGES) play deb
 	tools/build-deb build/deb
+
+# The package of make deb on a bare Debian 12 (tests/packaging/bare_debian.sh;
+# root, the network and the window tests' tools): installed with apt, played
+# in a terminal and in a window as the menu starts it, purged.
+BARE ?= /tmp/bare
+test-bare: deb build
+	bash tests/packaging/bare_debian.sh build/release "$$(ls -t build/deb/talven_*.deb | head -1)" $(BARE)
 
 # The package built and its contents and dependencies checked; skipped with
 # one line without Debian's packaging tools.
