@@ -59,14 +59,15 @@ grep -qx "talven: cannot make the table's folder $WORK/file/.local: Not a direct
 env -u XDG_DATA_HOME -u HOME "$TALVEN" --data-folder </dev/null 2>"$WORK/err" && fail "no HOME: started"
 grep -qx "talven: --data-folder: neither XDG_DATA_HOME nor HOME is an absolute path" "$WORK/err" ||
   fail "no HOME: $(cat "$WORK/err")"
-if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
-  mkdir -p "$WORK/locked"
-  chmod 755 "$WORK" "$WORK/locked"
-  rc=0
-  HOME=$WORK/locked setpriv --reuid=nobody --regid=nogroup --clear-groups "$TALVEN" --data-folder </dev/null \
-    2>"$WORK/err" || rc=$?
-  [[ $rc == 2 ]] || fail "a home nobody may write: status $rc"
-  grep -qx "talven: cannot make the table's folder $WORK/locked/.local: Permission denied" "$WORK/err" ||
-    fail "a home nobody may write: $(cat "$WORK/err")"
-fi
+# A home the user may not write: as root, the test's user is nobody.
+mkdir -p "$WORK/locked"
+chmod 755 "$WORK"
+chmod 555 "$WORK/locked"
+as_user=()
+[[ $(id -u) == 0 ]] && as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+rc=0
+HOME=$WORK/locked "${as_user[@]}" "$TALVEN" --data-folder </dev/null 2>"$WORK/err" || rc=$?
+[[ $rc == 2 ]] || fail "a home the user may not write: status $rc"
+grep -qx "talven: cannot make the table's folder $WORK/locked/.local: Permission denied" "$WORK/err" ||
+  fail "a home the user may not write: $(cat "$WORK/err")"
 echo PASS
