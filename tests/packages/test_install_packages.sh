@@ -74,12 +74,12 @@ for entry in "${cases[@]}"; do
 done
 
 # The project's list: purpose, package and an optional command on each line,
-# its five purposes, no package twice within one.
+# its six purposes, no package twice within one.
 list="$tools/packages"
 bad=$(awk '!/^#/ && NF && (NF < 2 || NF > 3) { print FILENAME ":" NR ": " $0 }' "$list")
 [ -z "$bad" ] || { echo "FAIL malformed lines: $bad"; failed=1; }
 purposes=$(awk '!/^#/ && NF { print $1 }' "$list" | sort -u | paste -sd' ')
-[ "$purposes" = "fuzz play test web window" ] || { echo "FAIL the list's purposes: $purposes"; failed=1; }
+[ "$purposes" = "deb fuzz play test web window" ] || { echo "FAIL the list's purposes: $purposes"; failed=1; }
 twice=$(awk '!/^#/ && NF { print $1, $2 }' "$list" | sort | uniq -d)
 [ -z "$twice" ] || { echo "FAIL listed twice: $twice"; failed=1; }
 
