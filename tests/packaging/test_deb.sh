@@ -67,7 +67,8 @@ done
 dpkg-deb -x "$deb" "$work/root"
 dpkg-deb -c "$dbgsym" | awk '{ print $6 }' >"$work/debug"
 for elf in usr/games/talven usr/games/talven-expert "usr/lib/$triplet/talven/talven-window.so"; do
-  readelf -S "$work/root/$elf" | grep -qE '\.debug_info|\.symtab' && fail "$elf is not stripped"
+  sections=$(readelf -S "$work/root/$elf")
+  if grep -qE '\.debug_info|\.symtab' <<<"$sections"; then fail "$elf is not stripped"; fi
   id=$(readelf -n "$work/root/$elf" | sed -n 's/^ *Build ID: *//p')
   [[ -n $id ]] || fail "$elf has no build id"
   grep -qx "./usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" "$work/debug" || fail "no debug information for $elf"

@@ -15,7 +15,8 @@ module=$(find "$work/prefix" -name talven-window.so)
 [[ -n $module ]] && programs+=("$module")
 for elf in "${programs[@]}"; do
   [[ -f $elf ]] || fail "not installed: $elf"
-  if readelf -S "$elf" | grep -qE '\.debug_|\.symtab'; then fail "not stripped: $elf"; fi
+  sections=$(readelf -S "$elf")
+  if grep -qE '\.debug_|\.symtab' <<<"$sections"; then fail "not stripped: $elf"; fi
   echo "$(basename "$elf"): $(stat -c %s "$elf") bytes"
 done
 "$work/prefix/bin/talven" --version | grep -q '^talven ' || fail "the stripped talven does not run"

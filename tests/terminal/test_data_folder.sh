@@ -45,7 +45,8 @@ wait_for 'Hit H for HIDDEN mode|Hit R to replay'
 keys q
 wait_for '^rc=0'
 [[ ! -e $WORK/elsewhere ]] || fail "HOME was used although XDG_DATA_HOME is set"
-table "$WORK/xdg/talven/TALVEN.HGH" | grep -q '^bbb|' || fail "the second entry was not saved in XDG_DATA_HOME"
+table "$WORK/xdg/talven/TALVEN.HGH" >"$WORK/saved"
+grep -q '^bbb|' "$WORK/saved" || fail "the second entry was not saved in XDG_DATA_HOME: $(cat "$WORK/saved")"
 [[ -z $(ls -A "$WORK/start") ]] || fail "the starting folder got files: $(ls -A "$WORK/start")"
 
 # A folder that cannot be made: one line and status 2 before any screen, as
