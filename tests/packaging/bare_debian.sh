@@ -63,6 +63,7 @@ in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y "/tmp/$(basename "
   fail "apt install: $(tail -20 "$WORK/apt.log")"
 in_root apt-get clean
 grep -E '^Need to get|^After this operation|newly installed' "$WORK/apt.log"
+echo "new packages: $(sed -n '/^The following NEW packages/,/^[^ ]/p' "$WORK/apt.log" | grep '^ ' | xargs)"
 packages_after=$(in_root dpkg-query -W -f '${Package}\n' | wc -l)
 kb_after=$(du -skx "$root" | cut -f1)
 echo "installed: $((packages_after - packages_before)) packages, $(((kb_after - kb_before) / 1024)) MB on the disk"
