@@ -9,7 +9,7 @@ JOBS ?= $(shell n=$$(nproc); [ "$$n" -lt 4 ] && n=4; [ "$$n" -gt 8 ] && n=8; ech
 PACKAGES = tools/install-packages
 
 .PHONY: play game build test test-packages test-format test-release test-asan test-tsan test-headless test-clang test-lint test-web web \
-	serve bench fuzz soak stress install clean format lint web-packages
+	serve bench fuzz soak stress install clean format lint web-packages dist deb test-deb test-bare
 
 play: game
 	./build/release/talven
@@ -29,10 +29,10 @@ build:
 	cmake --preset release
 	cmake --build --preset release
 
-test: test-format test-release test-asan test-tsan test-headless test-clang test-lint test-web
+test: test-format test-release test-asan test-tsan test-headless test-clang test-lint test-web test-deb
 
 test-packages:
-	@$(PACKAGES) play test window web browser
+	@$(PACKAGES) play test window web browser deb
 
 # The sources in the project's form (tools/format); make format puts them in it.
 test-format: test-packages web-packages
@@ -105,10 +105,35 @@ stress: build
 	bash tests/terminal/test_terminal_stress.sh build/release/talven build/release/tests/talven_hostcheck
 
 # The game, talven-expert, the manual pages, the README and licences, and with
-# the window its icon and menu entry.
+# the window its icon, menu entry and metainfo; the programs stripped (the
+# release build keeps its debug information for the tests and benchmarks).
 install: game
 	cmake --build --preset release
-	cmake --install build/release --prefix "$(PREFIX)"
+	cmake --install build/release --prefix "$(PREFIX)" --strip
+
+# The source release, build/dist/talven-VERSION.tar.gz (the tracked files),
+# and the page for a static web server, build/dist/talven-VERSION-web.tar.gz.
+dist: web
+	tools/dist build/dist
+	tools/web-dist build/web build/dist
+
+# The Debian package by Debian's tools: build/deb/talven_VERSION-1_ARCH.deb and
+# its debug symbols' package, checked by lintian.
+deb:
+	@$(PACKAGES) play deb
+	tools/build-deb build/deb
+
+# The package of make deb on a bare Debian 12 (tests/packaging/bare_debian.sh;
+# root, the network and the window tests' tools): installed with apt, played
+# in a terminal and in a window as the menu starts it, purged.
+BARE ?= /tmp/bare
+test-bare: deb build
+	bash tests/packaging/bare_debian.sh build/release "$$(ls -t build/deb/talven_*.deb | head -1)" $(BARE)
+
+# The package built and its contents and dependencies checked; skipped with
+# one line without Debian's packaging tools.
+test-deb: test-packages
+	bash tests/packaging/test_deb.sh build/deb
 
 # C++, Python and JavaScript in the project's form: clang-format, black, prettier.
 format: test-packages web-packages

@@ -19,9 +19,10 @@ namespace {
 
 constexpr std::string_view kTitleWords[] = {"POKER", "PATCHWORK"};
 constexpr std::string_view kProgramTitle = "POKER PATCHWORK";
-constexpr std::string_view kMakerLine = "Free software from Talven";                              // 25
-constexpr std::string_view kCreditLine = "POKER PATCHWORK by the Talven project";                 // 37
-constexpr std::string_view kReleaseLine = "Version " TALVEN_VERSION_SHORT ", released Dec 2026";  // 30
+constexpr std::string_view kMakerLine = "Free software from Talven";               // 25
+constexpr std::string_view kCreditLine = "POKER PATCHWORK by the Talven project";  // 37
+// 30: "Version 1.0, released Dec 2026", from the build (version.h).
+constexpr std::string_view kReleaseLine = "Version " TALVEN_VERSION_SHORT ", released " TALVEN_RELEASE_MONTH;
 constexpr std::string_view kContinue = "Hit any key to continue";
 
 // A window on the display in the run's highlight colours, no shadow.

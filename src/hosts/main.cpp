@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/talven.h"
+#include "hosts/common/data_folder.h"
 #include "hosts/common/options.h"
 #include "hosts/record/record.h"
 #include "hosts/terminal/terminal.h"
@@ -32,6 +33,26 @@ int RunRecording(const hosts::Options& options, hosts::HostChoice host) {
   return status;
 }
 
+// --data-folder: the table's folder becomes the current one; a record's file
+// named from the folder the game was started in stays there.
+bool UseDataFolder(hosts::Options* options, std::string* error) {
+  const std::string folder = hosts::DataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  if (folder.empty()) {
+    *error = "--data-folder: neither XDG_DATA_HOME nor HOME is an absolute path";
+    return false;
+  }
+  if (!options->record_file.empty() && options->record_file[0] != '/') {
+    char* here = getcwd(nullptr, 0);
+    if (here == nullptr) {
+      *error = "--record " + options->record_file + ": the current folder has no name";
+      return false;
+    }
+    options->record_file = std::string(here) + "/" + options->record_file;
+    std::free(here);
+  }
+  return hosts::EnterFolder(folder, error);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,6 +71,10 @@ int main(int argc, char** argv) {
   if (options.version) {
     std::printf("talven %s\n", TALVEN_VERSION);
     return 0;
+  }
+  if (options.data_folder && !UseDataFolder(&options, &error)) {
+    std::fprintf(stderr, "talven: %s\n", error.c_str());
+    return 2;
   }
   const bool in_terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   const bool has_display = Set("DISPLAY") || Set("WAYLAND_DISPLAY");

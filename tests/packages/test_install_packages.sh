@@ -79,7 +79,7 @@ list="$tools/packages"
 bad=$(awk '!/^#/ && NF && (NF < 2 || NF > 3) { print FILENAME ":" NR ": " $0 }' "$list")
 [ -z "$bad" ] || { echo "FAIL malformed lines: $bad"; failed=1; }
 purposes=$(awk '!/^#/ && NF { print $1 }' "$list" | sort -u | paste -sd' ')
-[ "$purposes" = "browser fuzz play test web window" ] || { echo "FAIL the list's purposes: $purposes"; failed=1; }
+[ "$purposes" = "browser deb fuzz play test web window" ] || { echo "FAIL the list's purposes: $purposes"; failed=1; }
 twice=$(awk '!/^#/ && NF { print $1, $2 }' "$list" | sort | uniq -d)
 [ -z "$twice" ] || { echo "FAIL listed twice: $twice"; failed=1; }
 

@@ -31,7 +31,7 @@ Options With(void (*change)(Options&)) {
 bool Same(const Options& a, const Options& b) {
   return a.host == b.host && a.sound == b.sound && a.volume == b.volume && a.mono == b.mono && a.font == b.font &&
          a.phosphor == b.phosphor && a.pixel_perfect == b.pixel_perfect && a.record_file == b.record_file &&
-         a.help == b.help && a.version == b.version;
+         a.help == b.help && a.version == b.version && a.data_folder == b.data_folder;
 }
 
 TEST(Options, CommandLineAndEnvironment) {
@@ -81,6 +81,17 @@ TEST(Options, CommandLineAndEnvironment) {
       {{"--mono=yes"}, nullptr, nullptr, false, {}, "--mono takes no value"},
       {{"-h"}, nullptr, nullptr, true, With([](Options& o) { o.help = true; }), ""},
       {{"--version"}, nullptr, nullptr, true, With([](Options& o) { o.version = true; }), ""},
+      // The desktop's menu entry's command.
+      {{"--window", "--data-folder"},
+       nullptr,
+       nullptr,
+       true,
+       With([](Options& o) {
+         o.host = HostChoice::kWindow;
+         o.data_folder = true;
+       }),
+       ""},
+      {{"--data-folder=/tmp"}, nullptr, nullptr, false, {}, "--data-folder takes no value"},
       // Errors name what was wrong.
       {{"--sound=loud"}, nullptr, nullptr, false, {}, "--sound=loud: expected speaker, bell or off"},
       {{"--sound"}, nullptr, nullptr, false, {}, "--sound: needs a value"},

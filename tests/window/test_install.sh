@@ -7,7 +7,8 @@ cmake --install "$build" --prefix "$WORK/prefix" >/dev/null
 share=$WORK/prefix/share
 desktop=$share/applications/talven.desktop
 [[ -f $desktop ]] || fail "no applications/talven.desktop"
-grep -qx 'Exec=talven --window' "$desktop" || fail "desktop entry does not open the window: $(cat "$desktop")"
+grep -qx 'Exec=talven --window --data-folder' "$desktop" ||
+  fail "desktop entry does not open the window with the table in the data folder: $(cat "$desktop")"
 grep -qx 'Icon=talven' "$desktop" || fail "desktop entry has no icon"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$desktop" || fail "desktop entry not valid"

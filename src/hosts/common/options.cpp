@@ -55,6 +55,7 @@ constexpr OptionRule kOptionRules[] = {
      nullptr},
     {"--window", false, [](std::string_view, Options* o) { return (o->host = HostChoice::kWindow), true; }, nullptr},
     {"--mono", false, [](std::string_view, Options* o) { return o->mono = true; }, nullptr},
+    {"--data-folder", false, [](std::string_view, Options* o) { return o->data_folder = true; }, nullptr},
     {"--pixel-perfect", false, [](std::string_view, Options* o) { return o->pixel_perfect = true; }, nullptr},
     {"--sound", true, [](std::string_view v, Options* o) { return SoundNamed(v, &o->sound); }, "speaker, bell or off"},
     {"--volume", true, [](std::string_view v, Options* o) { return VolumeNamed(v, &o->volume); },
@@ -166,6 +167,8 @@ std::string Usage(bool window_built) {
       "  --pixel-perfect    whole-number scaling of the raw pixels, no 4:3 shape\n"
       "\n"
       "  --record FILE      append one line for each finished hand to FILE (JSON)\n"
+      "  --data-folder      keep the all-time table in $XDG_DATA_HOME/talven\n"
+      "                     (~/.local/share/talven), as the desktop's menu does\n"
       "  --help             show this text\n"
       "  --version          show the version\n"
       "An option's value may be joined to it or follow it: --sound=bell, --sound bell.\n"
@@ -174,7 +177,8 @@ std::string Usage(bool window_built) {
       "sound as --sound and --volume do; the command line wins. NO_COLOR shows the\n"
       "monochrome display in the terminal.\n"
       "\n"
-      "The all-time table is kept in TALVEN.HGH in the folder the game is started in.\n";
+      "The all-time table is kept in TALVEN.HGH in the folder the game is started in,\n"
+      "or with --data-folder in the data folder, made on first use.\n";
   return text;
 }
 

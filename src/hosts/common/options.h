@@ -24,7 +24,8 @@ struct Options {
   FontChoice font = FontChoice::kNative;
   Phosphor phosphor = Phosphor::kGreen;
   bool pixel_perfect = false;
-  std::string record_file;  // empty: no recording
+  std::string record_file;   // empty: no recording
+  bool data_folder = false;  // the table in the user's data folder (data_folder.h)
   bool help = false;
   bool version = false;
 };
