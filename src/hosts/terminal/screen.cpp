@@ -48,7 +48,7 @@ void Screen::Resize(int lines, int cols) {
 
 void Screen::Enter() {
   if (!entered_) {
-    out_ += caps_.smcup;
+    out_ += caps_.smcup + caps_.smkx;
     // A scrolling region left by another program would make a line feed scroll.
     if (!caps_.csr.empty()) out_ += Expand(caps_.csr, 0, lines_ - 1);
   }
@@ -64,7 +64,7 @@ void Screen::Leave() {
     out_.clear();  // the terminal never saw the program
     return;
   }
-  out_ += caps_.sgr0 + caps_.cnorm;
+  out_ += caps_.sgr0 + caps_.cnorm + caps_.rmkx;
   if (caps_.rmcup.empty()) out_ += Expand(caps_.cup, lines_ - 1, 0);
   out_ += caps_.rmcup;
   Flush();

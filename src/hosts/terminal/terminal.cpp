@@ -28,6 +28,7 @@
 #include "hosts/common/signals.h"
 #include "hosts/common/speaker.h"
 #include "hosts/terminal/input.h"
+#include "hosts/terminal/keys.h"
 #include "hosts/terminal/modes.h"
 #include "hosts/terminal/screen.h"
 #include "hosts/terminal/terminfo.h"
@@ -168,8 +169,10 @@ bool TerminalHost::Open(std::string* error) {
   program_modes_ = ProgramModes(g_shell_termios);
   tcsetattr(STDIN_FILENO, TCSADRAIN, &program_modes_);
 
-  // What a crash writes: plain renditions, the cursor on, the normal screen.
-  const std::string reset = TerminfoString("sgr0") + TerminfoString("cnorm") + TerminfoString("rmcup") + "\r\n";
+  // What a crash writes: plain renditions, the cursor on, the keypad as it
+  // was, the normal screen.
+  const std::string reset =
+      TerminfoString("sgr0") + TerminfoString("cnorm") + TerminfoString("rmkx") + TerminfoString("rmcup") + "\r\n";
   g_reset_length = std::min(reset.size(), sizeof g_reset_bytes);
   std::memcpy(g_reset_bytes, reset.data(), g_reset_length);
   g_crash_restore_armed = 1;
@@ -182,7 +185,7 @@ bool TerminalHost::Open(std::string* error) {
                                      cols > 0 ? cols : 80, STDOUT_FILENO);
   screen_->Enter();
   undo_.Push([this] { screen_->Leave(); });
-  parser_ = InputParser(utf8);
+  parser_ = InputParser(utf8, KeySequencesOf([](const char* name) { return TerminfoString(name); }));
   FollowSize();
   StartClock();
   return true;

@@ -26,6 +26,8 @@ struct Capabilities {
   bool am = false, xenl = false;
   // Auto-margins off and on again.
   std::string rmam, smam;
+  // The keypad's transmit mode on and off: the keys send what the entry says.
+  std::string smkx, rmkx;
 };
 
 // Whether the terminal that TERM names can be used (known, able to place the
