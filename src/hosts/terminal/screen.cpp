@@ -113,6 +113,7 @@ void Screen::Present(const pc::Machine& m, bool blink_on) {
     if (!too_small_ || !valid_) {
       Clear();
       out_ += TooSmallMessage(cols_, lines_);
+      if (!advice_.empty()) out_ += "\r\n" + advice_;
       writer_->Forget();
       too_small_ = true;
     }

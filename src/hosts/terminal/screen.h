@@ -58,6 +58,8 @@ class Screen {
 
   // "Talven needs a terminal of 80 x 25; this one is 70 x 20."
   static std::string TooSmallMessage(int cols, int rows);
+  // The line under that message which says what to do (fit.h's Advice).
+  void set_advice(std::string advice) { advice_ = std::move(advice); }
 
  private:
   void Resized();
@@ -66,6 +68,7 @@ class Screen {
   void Flush();
 
   Capabilities caps_;
+  std::string advice_;
   int fd_;
   GlyphTable glyphs_{};
   CellContext context_;
