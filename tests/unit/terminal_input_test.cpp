@@ -68,6 +68,12 @@ TEST(TerminalInput, EveryKeyFromItsBytes) {
       {"shift-up, modifier", "\x1b[1;2A", {kUp}},
       {"ctrl-right, SS3 modifier", "\x1bO5C", {{0xE0, 0x74}}},
       {"alt-insert", "\x1b[2;3~", {{0, 0xA2}}},
+      {"rxvt shift-delete ($)", "\x1b[3$", {{0xE0, 0x53}}},
+      {"rxvt ctrl-page-up (^)", "\x1b[5^", {{0xE0, 0x84}}},
+      {"rxvt unknown $ form, then a key",
+       "\x1b[99$"
+       "a",
+       {{'a', 0x1E}}},
       {"home (CSI H)", "\x1b[H", {kHome}},
       {"end (CSI F)", "\x1b[F", {kEnd}},
       {"home (SS3 H)", "\x1bOH", {kHome}},

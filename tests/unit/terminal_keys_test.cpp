@@ -120,8 +120,10 @@ TEST(TerminalKeys, EverySequenceOfAnEntryIsOneKey) {
     const auto entry = Entry(term);
     for (const auto& [name, bytes] : entry) {
       if (name == "kmous" || name == "smkx" || name == "rmkx" || bytes.empty() || bytes[0] != '\x1b') continue;
-      EXPECT_LE(Keys(entry, bytes + "a").size(), 2U) << term << " " << name;
-      EXPECT_EQ(Keys(entry, bytes + "a").back(), (pc::Key{'a', 0x1E})) << term << " " << name;
+      const std::vector<pc::Key> keys = Keys(entry, bytes + "a");
+      ASSERT_FALSE(keys.empty()) << term << " " << name;
+      EXPECT_LE(keys.size(), 2U) << term << " " << name;
+      EXPECT_EQ(keys.back(), (pc::Key{'a', 0x1E})) << term << " " << name;
     }
   }
 }

@@ -179,6 +179,13 @@ void InputParser::Byte(uint8_t b, std::vector<pc::Key>& keys) {
       return;  // other Alt combinations: swallowed
 
     case State::kCsi:
+      // rxvt ends its Shift forms of ESC [ n ~ with $, which ECMA-48 would
+      // have be an intermediate byte.
+      if (b == '$' && !params_.empty() && params_.find_first_not_of("0123456789") == std::string::npos) {
+        state_ = State::kGround;
+        FinishCsi(b, keys);
+        return;
+      }
       if (b >= 0x20 && b <= 0x3F) {  // parameter and intermediate bytes
         if (params_.size() < 32) params_ += static_cast<char>(b);
         return;
@@ -288,7 +295,12 @@ void InputParser::FinishCsi(uint8_t final_byte, std::vector<pc::Key>& keys) {
     auto [ptr, ec] = std::from_chars(head.data(), head.data() + head.size(), first);
     if (ec != std::errc() || ptr != head.data() + head.size()) return;
   }
-  const Modifiers mods = ParameterModifiers(params, false);
+  Modifiers mods = ParameterModifiers(params, false);
+  // rxvt's forms of ESC [ n ~: Shift ($), Ctrl (^), Ctrl+Shift (@).
+  if (final_byte == '$' || final_byte == '^' || final_byte == '@') {
+    mods = {final_byte != '^', final_byte != '$', false};
+    final_byte = '~';
+  }
   if (final_byte == '~') {
     for (const TildeEntry& e : kTilde)
       if (e.n == first) {

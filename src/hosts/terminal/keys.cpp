@@ -33,13 +33,6 @@ constexpr std::array<EditingKey, 10> kEditing = {{
     {K::kPageDown, "knp", "kNXT", "kNXT"},
 }};
 
-// The keys rxvt sends as ESC [ n and a final byte that says the modifiers.
-constexpr std::array<std::pair<int, K>, 18> kRxvtNumbered = {{
-    {2, K::kInsert}, {3, K::kDelete}, {5, K::kPageUp}, {6, K::kPageDown}, {7, K::kHome}, {8, K::kEnd},
-    {11, K::kF1},    {12, K::kF2},    {13, K::kF3},    {14, K::kF4},      {15, K::kF5},  {17, K::kF6},
-    {18, K::kF7},    {19, K::kF8},    {20, K::kF9},    {21, K::kF10},     {23, K::kF11}, {24, K::kF12},
-}};
-
 K FunctionKey(int n) { return static_cast<K>(static_cast<int>(K::kF1) + n - 1); }
 
 std::vector<KeySequence> MakeKnown() {
@@ -63,12 +56,6 @@ std::vector<KeySequence> MakeKnown() {
       {"\x1bOE", {K::kPad5, kNone}},
       {"\x1b[G", {K::kPad5, kNone}},
   };
-  for (const auto& [n, key] : kRxvtNumbered) {
-    const std::string stem = "\x1b[" + std::to_string(n);
-    known.push_back({stem + "$", {key, kShift}});
-    known.push_back({stem + "^", {key, kCtrl}});
-    known.push_back({stem + "@", {key, kCtrlShift}});
-  }
   return known;
 }
 

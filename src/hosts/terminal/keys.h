@@ -36,9 +36,10 @@ struct KeyCapability {
 const std::vector<KeyCapability>& KeyCapabilities();
 
 // The extras the common emulators send that their entries do not name:
-// rxvt's Shift ($), Ctrl (^) and Ctrl+Shift (@) editing keys and its Ctrl and
-// Shift cursor keys (ESC O c, ESC [ c), st's keys outside transmit mode
-// (ESC [ 4 h, ESC [ P), the keypad's centre of xterm and the Linux console.
+// rxvt's Ctrl and Shift cursor keys (ESC O c, ESC [ c), st's keys outside
+// transmit mode (ESC [ 4 h, ESC [ P), the keypad's centre of xterm and the
+// Linux console. (rxvt's modified editing and function keys, ESC [ n and $,
+// ^ or @, are read in their general form.)
 std::span<const KeySequence> KnownSequences();
 
 // The sequences of a terminal whose entry's strings are looked up by name
