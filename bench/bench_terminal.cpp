@@ -6,9 +6,10 @@
 // blink of the hidden mode's banner, a whole first hand from power-on to the
 // score sheet; and three made up: a whole-screen change, one card box, no
 // change. For each terminal named, 80 x 25; the screen writes to a socket
-// whose other end is counted.
+// whose other end is counted. A name with ":truecolor" is that terminal with
+// COLORTERM=truecolor: the PC's own 24-bit colours.
 //
-//   build/release/bench/bench_terminal [--terms=xterm-256color,tmux-256color]
+//   build/release/bench/bench_terminal [--terms=xterm-256color,tmux-256color,xterm-256color:truecolor]
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -176,16 +177,23 @@ Picture WithCard(Picture p) {
 
 // --- Playing pictures to a terminal -------------------------------------------
 
+// A terminal's capabilities and what COLORTERM says of it (null: unset).
+struct Setup {
+  Capabilities caps;
+  const char* colorterm = nullptr;
+};
+
 // A screen of 80 x 25 on a socket, and the cheapest stream beside it.
 class Terminal {
  public:
-  explicit Terminal(const Capabilities& caps) : caps_(caps) {
+  explicit Terminal(const Setup& setup) : caps_(setup.caps) {
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds_) != 0) std::abort();
     fcntl(fds_[0], F_SETFL, fcntl(fds_[0], F_GETFL) | O_NONBLOCK);
     const int size = 1 << 20;
     setsockopt(fds_[1], SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
     setsockopt(fds_[0], SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-    screen_ = std::make_unique<Screen>(caps, Screen::ChooseDepth(caps, false), true, pc::kRows, pc::kColumns, fds_[1]);
+    screen_ = std::make_unique<Screen>(caps_, Screen::ChooseDepth(caps_, false, setup.colorterm), true, pc::kRows,
+                                       pc::kColumns, fds_[1]);
     screen_->Enter();
     cheapest_ = std::make_unique<bench::CheapestStream>(screen_->words());
   }
@@ -278,7 +286,7 @@ void Report(benchmark::State& state, const Totals& t) {
 
 // Plays pictures [0, end) to a fresh terminal each iteration; counts the
 // changes of the pictures in each of spans (from, to) after the first.
-void Replay(benchmark::State& state, const Capabilities& caps, const std::vector<Picture>& pictures,
+void Replay(benchmark::State& state, const Setup& caps, const std::vector<Picture>& pictures,
             const std::vector<std::pair<size_t, size_t>>& spans, size_t end) {
   Totals totals;
   bool priced = false;
@@ -303,7 +311,7 @@ void Replay(benchmark::State& state, const Capabilities& caps, const std::vector
 
 // Each iteration shows the other of two pictures; the first changes after
 // both were shown once are priced.
-void Alternate(benchmark::State& state, const Capabilities& caps, const Picture& a, const Picture& b) {
+void Alternate(benchmark::State& state, const Setup& caps, const Picture& a, const Picture& b) {
   Terminal terminal(caps);
   terminal.Show(a, false);
   terminal.Show(b, false);
@@ -321,7 +329,7 @@ void Alternate(benchmark::State& state, const Capabilities& caps, const Picture&
   Report(state, priced);
 }
 
-void RegisterFor(const std::string& term, const Capabilities& caps) {
+void RegisterFor(const std::string& term, const Setup& caps) {
   const std::string suffix = "/" + term;
   benchmark::RegisterBenchmark(("CardPlaced" + suffix).c_str(), [caps](benchmark::State& state) {
     // The 24 placements: from the wait for a card's first digit to the wait
@@ -368,15 +376,17 @@ int main(int argc, char** argv) {
   for (size_t at = 0; at < terms.size();) {
     size_t comma = terms.find(',', at);
     if (comma == std::string::npos) comma = terms.size();
-    const std::string term = terms.substr(at, comma - at);
+    const std::string name = terms.substr(at, comma - at);
     at = comma + 1;
+    const size_t colon = name.find(':');
+    const std::string term = name.substr(0, colon);
     setenv("TERM", term.c_str(), 1);
     std::string why;
     if (!hosts::terminal::TerminalUsable(&why)) {
       std::fprintf(stderr, "bench_terminal: %s\n", why.c_str());
       continue;
     }
-    RegisterFor(term, hosts::terminal::ReadCapabilities());
+    RegisterFor(name, {hosts::terminal::ReadCapabilities(), colon != std::string::npos ? "truecolor" : nullptr});
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -121,8 +121,7 @@ class CheapestStream {
   }
   static std::optional<Pen> FromKey(const PenKey& k) {
     if (std::get<0>(k) == -9) return std::nullopt;
-    return Pen{static_cast<int16_t>(std::get<0>(k)), static_cast<int16_t>(std::get<1>(k)),
-               static_cast<uint8_t>(std::get<2>(k))};
+    return Pen{std::get<0>(k), std::get<1>(k), static_cast<uint8_t>(std::get<2>(k))};
   }
   static void Relax(std::map<PenKey, size_t>& node, const std::optional<Pen>& pen, size_t cost) {
     auto [it, added] = node.try_emplace(ToKey(pen), cost);

@@ -82,13 +82,16 @@ class Emulator {
       else if (v == 24) pen_.renditions &= static_cast<uint8_t>(~kUnderline);
       else if (v == 7) pen_.renditions |= kReverse;
       else if (v == 27) pen_.renditions &= static_cast<uint8_t>(~kReverse);
-      else if (v >= 30 && v <= 37) pen_.fg = static_cast<int16_t>(v - 30);
+      else if (v >= 30 && v <= 37) pen_.fg = v - 30;
       else if (v == 39) pen_.fg = kDefaultColour;
-      else if (v >= 40 && v <= 47) pen_.bg = static_cast<int16_t>(v - 40);
+      else if (v >= 40 && v <= 47) pen_.bg = v - 40;
       else if (v == 49) pen_.bg = kDefaultColour;
       else if ((v == 38 || v == 48) && i + 2 < p.size() && p[i + 1] == 5) {
-        (v == 38 ? pen_.fg : pen_.bg) = static_cast<int16_t>(p[i + 2]);
+        (v == 38 ? pen_.fg : pen_.bg) = p[i + 2];
         i += 2;
+      } else if ((v == 38 || v == 48) && i + 4 < p.size() && p[i + 1] == 2) {
+        (v == 38 ? pen_.fg : pen_.bg) = hosts::terminal::Rgb(static_cast<uint32_t>(p[i + 2] << 16 | p[i + 3] << 8 | p[i + 4]));
+        i += 4;
       } else {
         unknown_ += "SGR " + std::to_string(v) + ";";
       }

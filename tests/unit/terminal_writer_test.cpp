@@ -115,6 +115,12 @@ TEST(TerminalVocabulary, PenChangesSendOnlyWhatDiffers) {
       {"plain", true, {3, 4, kUnderline}, {3, 4, 0}, "</u>"},
       {"plain", true, {3, 4, 0}, {3, -1, kReverse}, "<0><r><f3>"},
       {"plain", false, {}, {3, 4, kBold}, "<0><b><f3><g4>"},
+      // 24-bit colours: the PC's own values, still only what differs.
+      {"xterm256", false, {}, {Rgb(0xFFFF55), Rgb(0x0000AA), 0}, "\x1b[0;38;2;255;255;85;48;2;0;0;170m"},
+      {"xterm256", true, {Rgb(0xFFFF55), Rgb(0x0000AA), 0}, {Rgb(0xAA5500), Rgb(0x0000AA), 0}, "\x1b[38;2;170;85;0m"},
+      {"xterm256", true, {Rgb(0xFFFFFF), Rgb(0x0000AA), 0}, {Rgb(0xFFFFFF), Rgb(0xAAAAAA), 0}, "\x1b[48;2;170;170;170m"},
+      {"xterm256", true, {Rgb(0xFFFFFF), Rgb(0x0000AA), 0}, {}, "\x1b[m"},
+      {"plain", true, {}, {Rgb(0x00AA00), -1, 0}, "\x1b[38;2;0;170;0m"},
   };
   const Vocabulary xterm256(Xterm256(), 25, 80), xterm8(Xterm8(), 25, 80), vt100(Vt100(), 25, 80), other(plain, 25, 80);
   for (const auto& r : rows) {
@@ -124,6 +130,66 @@ TEST(TerminalVocabulary, PenChangesSendOnlyWhatDiffers) {
         << t << " " << r.from.fg << "/" << r.from.bg << "/" << int(r.from.renditions) << " to " << r.to.fg << "/"
         << r.to.bg << "/" << int(r.to.renditions);
   }
+}
+
+// The steps of a change of pen, each a table.
+TEST(TerminalVocabulary, PenChangeSteps) {
+  const Vocabulary xterm8(Xterm8(), 25, 80), vt100(Vt100(), 25, 80);
+  const Pen plain{}, bold_red{1, 4, kBold}, red{1, 4, 0}, rgb{Rgb(0xAA5500), Rgb(0x000000), kUnderline};
+  const struct {
+    Pen to;
+    const char* from_reset;
+  } resets[] = {
+      // to        from a reset
+      {plain, ""},
+      {bold_red, "0;1;31;44"},
+      {red, "0;31;44"},
+      {{-1, -1, kReverse | kUnderline}, "0;4;7"},
+      {rgb, "0;4;38;2;170;85;0;48;2;0;0;0"},
+  };
+  for (const auto& r : resets) EXPECT_EQ(xterm8.SgrFromReset(r.to), r.from_reset) << r.from_reset;
+
+  const struct {
+    const Vocabulary* words;
+    Pen from, to;
+    bool can_turn_off;
+    const char* changes;
+  } changes[] = {
+      // terminal  from       to         turn off  what differs
+      {&xterm8, bold_red, red, true, "22"},
+      {&xterm8, red, bold_red, true, "1"},
+      {&xterm8, red, plain, true, "39;49"},
+      {&xterm8, plain, rgb, true, "4;38;2;170;85;0;48;2;0;0;0"},
+      {&vt100, {-1, -1, kBold}, plain, false, "22"},
+      {&vt100, plain, {-1, -1, kBold}, true, "1"},
+  };
+  for (const auto& c : changes) {
+    EXPECT_EQ(c.words->SgrCanTurnOff(c.from, c.to), c.can_turn_off) << c.changes;
+    EXPECT_EQ(c.words->SgrChanges(c.from, c.to), c.changes);
+  }
+
+  // Separate sequences: which changes start with a reset.
+  Capabilities own = Xterm8();
+  own.bold = "<b>";
+  own.rmul = "</u>";
+  const Vocabulary separate(own, 25, 80);
+  const struct {
+    bool known;
+    Pen from, to;
+    bool reset;
+  } separates[] = {
+      // known  from                     to                  reset
+      {false, {}, red, true},
+      {true, red, bold_red, false},
+      {true, bold_red, red, true},                      // bold has no end of its own
+      {true, {1, 4, kUnderline}, red, false},           // underlining has
+      {true, red, {-1, 4, 0}, true},                    // the default foreground
+      {true, red, {1, -1, 0}, true},                    // the default background
+      {true, red, {2, 5, 0}, false},
+  };
+  for (const auto& s : separates)
+    EXPECT_EQ(separate.NeedsReset(s.known ? &s.from : nullptr, s.to), s.reset)
+        << s.from.fg << "/" << s.from.bg << "/" << int(s.from.renditions) << " to " << s.to.fg << "/" << s.to.bg;
 }
 
 TEST(TerminalVocabulary, BlanksShowOnlyTheirBackground) {
@@ -278,8 +344,10 @@ TEST(TerminalWriter, TheTerminalShowsWhatWasWritten) {
     ColourDepth depth;
   } terminals[] = {
       {"xterm-256color", Xterm256(), ColourDepth::kXterm256},
+      {"xterm-256color, 24-bit", Xterm256(), ColourDepth::kDirect},
       {"xterm", Xterm8(), ColourDepth::kAnsi8},
       {"tmux-256color", Tmux256(), ColourDepth::kXterm256},
+      {"tmux-256color, 24-bit", Tmux256(), ColourDepth::kDirect},
       {"vt100", Vt100(), ColourDepth::kMono},
   };
   for (const auto& t : terminals) {

@@ -107,13 +107,18 @@ Style StyleOf(uint8_t code, uint8_t attr, const CellContext& context) {
       return s;
     }
     case ColourDepth::kXterm256: {
-      s.pen.fg = static_cast<int16_t>(XtermColour(attr & 0x0F));
-      s.pen.bg = static_cast<int16_t>(XtermColour(context.intensity_backgrounds ? attr >> 4 : (attr >> 4) & 7));
+      s.pen.fg = XtermColour(attr & 0x0F);
+      s.pen.bg = XtermColour(context.intensity_backgrounds ? attr >> 4 : (attr >> 4) & 7);
+      return s;
+    }
+    case ColourDepth::kDirect: {
+      s.pen.fg = Rgb(kVgaPalette[attr & 0x0F]);
+      s.pen.bg = Rgb(kVgaPalette[context.intensity_backgrounds ? attr >> 4 : (attr >> 4) & 7]);
       return s;
     }
     case ColourDepth::kAnsi8: {
-      s.pen.fg = static_cast<int16_t>(AnsiColour(attr & 7));
-      s.pen.bg = static_cast<int16_t>(AnsiColour((attr >> 4) & 7));
+      s.pen.fg = AnsiColour(attr & 7);
+      s.pen.bg = AnsiColour((attr >> 4) & 7);
       if (attr & 0x08) s.pen.renditions = kBold;
       return s;
     }
@@ -135,17 +140,22 @@ bool PageBlinks(std::span<const uint8_t> page, const CellContext& context) {
   return false;
 }
 
+std::string SgrColour(Colour c, bool foreground) {
+  const char* const ground = foreground ? "3" : "4";
+  if (c == kDefaultColour) return std::string(ground) + "9";
+  if (c < 8) return ground + std::to_string(c);
+  if (!IsRgb(c)) return ground + std::string("8;5;") + std::to_string(c);
+  return ground + std::string("8;2;") + std::to_string((c >> 16) & 0xFF) + ";" + std::to_string((c >> 8) & 0xFF) +
+         ";" + std::to_string(c & 0xFF);
+}
+
 std::string Sgr(const Pen& pen) {
   std::string s = "\x1b[0";
   if (pen.renditions & kBold) s += ";1";
   if (pen.renditions & kUnderline) s += ";4";
   if (pen.renditions & kReverse) s += ";7";
-  const auto colour = [&s](int16_t c, char ansi, const char* indexed) {
-    if (c == kDefaultColour) return;
-    s += c < 8 ? std::string(";") + ansi + std::to_string(c) : indexed + std::to_string(c);
-  };
-  colour(pen.fg, '3', ";38;5;");
-  colour(pen.bg, '4', ";48;5;");
+  if (pen.fg != kDefaultColour) s += ";" + SgrColour(pen.fg, true);
+  if (pen.bg != kDefaultColour) s += ";" + SgrColour(pen.bg, false);
   return s + "m";
 }
 

@@ -17,6 +17,7 @@ enum class ColourDepth {
   kMono,      // no colours (or NO_COLOR): monochrome monitor renditions
   kAnsi8,     // the eight ANSI colours, bold for the bright foregrounds
   kXterm256,  // the fixed part of the xterm 256-colour palette (16 to 255)
+  kDirect,    // 24-bit colour: the PC's own values
 };
 
 // Renditions a cell may carry besides its colours.
@@ -24,13 +25,18 @@ inline constexpr uint8_t kBold = 1;
 inline constexpr uint8_t kReverse = 2;
 inline constexpr uint8_t kUnderline = 4;
 
-// A colour number of the terminal's palette, or its own default colour.
-inline constexpr int16_t kDefaultColour = -1;
+// A colour: a number of the terminal's palette, a 24-bit value (Rgb), or the
+// terminal's own default colour.
+using Colour = int32_t;
+inline constexpr Colour kDefaultColour = -1;
+inline constexpr Colour kRgbColour = 0x1000000;
+constexpr Colour Rgb(uint32_t rgb) { return kRgbColour | static_cast<Colour>(rgb & 0xFFFFFF); }
+constexpr bool IsRgb(Colour c) { return c >= kRgbColour; }
 
 // What the terminal draws a character with: colours and renditions.
 struct Pen {
-  int16_t fg = kDefaultColour;
-  int16_t bg = kDefaultColour;
+  Colour fg = kDefaultColour;
+  Colour bg = kDefaultColour;
   uint8_t renditions = 0;
   friend bool operator==(const Pen&, const Pen&) = default;
 };
@@ -66,6 +72,9 @@ Style StyleOf(uint8_t code, uint8_t attr, const CellContext& context);
 bool CellBlinks(uint8_t code, uint8_t attr, const CellContext& context);
 bool PageBlinks(std::span<const uint8_t> page, const CellContext& context);
 
+// The SGR parameters of a colour as foreground or background: "31", "38;5;19",
+// "48;2;0;0;170".
+std::string SgrColour(Colour c, bool foreground);
 // The SGR sequence (ECMA-48) that sets a pen's colours and renditions from a
 // reset state, e.g. "\x1b[0;1;38;5;227;48;5;19m".
 std::string Sgr(const Pen& pen);

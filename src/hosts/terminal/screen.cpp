@@ -16,8 +16,11 @@ int Origin(int size, int used) { return size > used ? (size - used) / 2 : 0; }
 
 }  // namespace
 
-ColourDepth Screen::ChooseDepth(const Capabilities& caps, bool no_color) {
+ColourDepth Screen::ChooseDepth(const Capabilities& caps, bool no_color, const char* colorterm) {
   if (no_color || caps.setaf.empty() || caps.setab.empty() || caps.colours < 8) return ColourDepth::kMono;
+  const std::string_view said = colorterm != nullptr ? colorterm : "";
+  const bool direct = said == "truecolor" || said == "24bit" || caps.rgb || caps.colours > 256;
+  if (direct && caps.setaf.compare(0, 2, "\x1b[") == 0) return ColourDepth::kDirect;
   return caps.colours >= 256 ? ColourDepth::kXterm256 : ColourDepth::kAnsi8;
 }
 

@@ -19,8 +19,10 @@ namespace hosts::terminal {
 
 class Screen {
  public:
-  // What the terminal shows best; mono when no_color.
-  static ColourDepth ChooseDepth(const Capabilities& caps, bool no_color);
+  // What the terminal shows best; mono when no_color. 24-bit colour where
+  // COLORTERM (colorterm, null when unset) says truecolor or 24bit, or the
+  // entry says so (RGB, Tc, more than 256 colours), and its colours are SGR's.
+  static ColourDepth ChooseDepth(const Capabilities& caps, bool no_color, const char* colorterm = nullptr);
 
   // For a terminal of lines x cols with these capabilities, written to fd.
   Screen(const Capabilities& caps, ColourDepth depth, bool utf8, int lines, int cols, int fd);

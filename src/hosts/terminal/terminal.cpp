@@ -207,7 +207,7 @@ bool TerminalHost::Open(std::string* error) {
   const bool utf8 = Utf8Locale();
   const Capabilities caps = ReadCapabilities();
   const int lines = TerminfoNumber("lines"), cols = TerminfoNumber("cols");
-  screen_ = std::make_unique<Screen>(caps, Screen::ChooseDepth(caps, NoColorWanted()), utf8, lines > 0 ? lines : 24,
+  screen_ = std::make_unique<Screen>(caps, Screen::ChooseDepth(caps, NoColorWanted(), std::getenv("COLORTERM")), utf8, lines > 0 ? lines : 24,
                                      cols > 0 ? cols : 80, STDOUT_FILENO);
   screen_->set_advice(Advice(emulator_));
   screen_->Enter();

@@ -48,6 +48,8 @@ Capabilities ReadCapabilities() {
   c.am = TerminfoFlag("am");
   c.xenl = TerminfoFlag("xenl");
   c.colours = TerminfoNumber("colors");
+  // RGB is a flag, a number or a string, as the entry's author chose.
+  c.rgb = TerminfoFlag("RGB") || TerminfoFlag("Tc") || TerminfoNumber("RGB") > 0 || !TerminfoString("RGB").empty();
   return c;
 }
 

@@ -19,6 +19,8 @@ struct Capabilities {
   // Renditions and colours.
   std::string setaf, setab, bold, rev, smul, rmul, sgr0;
   int colours = 0;
+  // The entry says the terminal shows 24-bit colour (RGB, or tmux's Tc).
+  bool rgb = false;
   // The screen: alternate screen in and out, cursor hidden and normal, cleared,
   // the scrolling region, the bell.
   std::string smcup, rmcup, civis, cnorm, clear, csr, bel;

@@ -23,7 +23,7 @@ namespace hosts::terminal {
 
 // The foreground of an erased cell: whatever the terminal gives it, which no
 // pen is sure to match.
-inline constexpr int16_t kErasedColour = -2;
+inline constexpr Colour kErasedColour = -2;
 
 class Writer {
  public:
