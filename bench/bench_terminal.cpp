@@ -7,9 +7,10 @@
 // score sheet; and three made up: a whole-screen change, one card box, no
 // change. For each terminal named, 80 x 25; the screen writes to a socket
 // whose other end is counted. A name with ":truecolor" is that terminal with
-// COLORTERM=truecolor: the PC's own 24-bit colours.
+// COLORTERM=truecolor: the PC's own 24-bit colours; with ":C", in a locale
+// that is not UTF-8: the line-drawing set.
 //
-//   build/release/bench/bench_terminal [--terms=xterm-256color,tmux-256color,xterm-256color:truecolor]
+//   build/release/bench/bench_terminal [--terms=xterm-256color,tmux-256color,xterm-256color:truecolor,tmux-256color:C]
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -181,6 +182,7 @@ Picture WithCard(Picture p) {
 struct Setup {
   Capabilities caps;
   const char* colorterm = nullptr;
+  bool utf8 = true;
 };
 
 // A screen of 80 x 25 on a socket, and the cheapest stream beside it.
@@ -192,8 +194,8 @@ class Terminal {
     const int size = 1 << 20;
     setsockopt(fds_[1], SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
     setsockopt(fds_[0], SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-    screen_ = std::make_unique<Screen>(caps_, Screen::ChooseDepth(caps_, false, setup.colorterm), true, pc::kRows,
-                                       pc::kColumns, fds_[1]);
+    screen_ = std::make_unique<Screen>(caps_, Screen::ChooseDepth(caps_, false, setup.colorterm), setup.utf8,
+                                       pc::kRows, pc::kColumns, fds_[1]);
     screen_->Enter();
     cheapest_ = std::make_unique<bench::CheapestStream>(screen_->words());
   }
@@ -256,7 +258,8 @@ class Terminal {
   }
   // What taking the terminal sends before the first picture.
   std::string Prefix() const {
-    return caps_.smcup + hosts::terminal::Expand(caps_.csr, 0, pc::kRows - 1) + caps_.sgr0 + caps_.clear;
+    const Capabilities& c = screen_->caps();
+    return c.smcup + c.smkx + c.enacs + hosts::terminal::Expand(c.csr, 0, pc::kRows - 1) + c.sgr0 + c.rmacs + c.clear;
   }
   size_t Drain() {
     size_t total = 0;
@@ -386,7 +389,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bench_terminal: %s\n", why.c_str());
       continue;
     }
-    RegisterFor(name, {hosts::terminal::ReadCapabilities(), colon != std::string::npos ? "truecolor" : nullptr});
+    const std::string variant = colon != std::string::npos ? name.substr(colon + 1) : "";
+    RegisterFor(name, {hosts::terminal::ReadCapabilities(), variant == "truecolor" ? "truecolor" : nullptr, variant != "C"});
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

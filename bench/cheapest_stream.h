@@ -155,7 +155,7 @@ class CheapestStream {
     if (it == pens_.end()) it = pens_.emplace(k, words_.ChangePen(from ? &*from : nullptr, to).size()).first;
     return it->second;
   }
-  static size_t GlyphBytes(char32_t glyph) { return glyph < 0x80 ? 1 : glyph < 0x800 ? 2 : glyph < 0x10000 ? 3 : 4; }
+  static size_t GlyphBytes(char32_t glyph) { return hosts::terminal::GlyphBytes(glyph); }
 
   template <typename Done, typename KeyOf>
   void Finish(Done& done, KeyOf key, Cursor at, const std::optional<Pen>& pen, size_t cost) {

@@ -14,7 +14,10 @@
 
 namespace terminal_test {
 
+using hosts::terminal::IsLineDrawing;
 using hosts::terminal::kBold;
+using hosts::terminal::kLineDrawing;
+using hosts::terminal::LineDrawingGlyph;
 using hosts::terminal::kDefaultColour;
 using hosts::terminal::kErasedColour;
 using hosts::terminal::kReverse;
@@ -55,7 +58,9 @@ class Emulator {
         row_ = lines_ - 1;
       }
     }
-    cell(row_, col_) = Style{glyph, pen_};
+    Pen pen = pen_;
+    if (IsLineDrawing(glyph)) pen.renditions |= kLineDrawing;
+    cell(row_, col_) = Style{glyph, pen};
     last_ = glyph;
     if (col_ == cols_ - 1) {
       pending_ = true;
@@ -167,7 +172,11 @@ class Emulator {
         MoveTo(row_ - 1, col_);
         return i + 2;
       }
-      if (i + 2 < b.size() && b[i + 1] == '(') return i + 3;  // a character set
+      if (i + 2 < b.size() && b[i + 1] == '(') {  // G0: the usual set or the line-drawing one
+        g0_line_drawing_ = b[i + 2] == '0';
+        return i + 3;
+      }
+      if (i + 2 < b.size() && b[i + 1] == ')') return i + 3;  // G1: the line-drawing set, for SO
       unknown_ += "ESC;";
       return i + 1;
     }
@@ -181,10 +190,16 @@ class Emulator {
       else scrolled_ = true;
     } else if (c == '\b') {
       MoveTo(row_, col_ - 1);
-    } else if (c == 0x07 || c == 0x0e || c == 0x0f) {
-      // the bell, the character sets
+    } else if (c == 0x0e || c == 0x0f) {
+      shifted_ = c == 0x0e;  // G1 in (SO) and out (SI)
+    } else if (c == 0x07) {
+      // the bell
     } else if (c < 0x20 || c == 0x7f) {
       unknown_ += "control " + std::to_string(c) + ";";
+    } else if ((g0_line_drawing_ || shifted_) && c != ' ' && c < 0x80) {
+      Put(LineDrawingGlyph(c));
+    } else if (g0_line_drawing_ || shifted_) {
+      Put(c == ' ' ? U' ' : LineDrawingGlyph(c));
     } else {
       // UTF-8
       int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
@@ -198,6 +213,7 @@ class Emulator {
 
   int lines_, cols_;
   bool bce_;
+  bool g0_line_drawing_ = false, shifted_ = false;
   std::vector<Style> cells_;
   int row_ = 0, col_ = 0;
   bool pending_ = false;

@@ -172,6 +172,69 @@ TEST(TerminalLook, GlyphsOfAllCodes) {
   EXPECT_EQ(MakeGlyphTable(true, &Wide)[1], U'o');
 }
 
+TEST(TerminalLook, LineDrawingSetOutsideUtf8) {
+  // xterm's set has no solid block; the Linux console's gives its own bytes
+  // (code page 437's) for the vt100's characters.
+  const std::string xterm = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  const std::string linux_console =
+      "++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~"
+      "0\333q\304x\263";  // as if its entry said so (acsc's later pairs win)
+  const GlyphTable with_xterm = MakeGlyphTable(false, &OneColumn, xterm);
+  const GlyphTable with_linux = MakeGlyphTable(false, &OneColumn, linux_console);
+  const GlyphTable in_utf8 = MakeGlyphTable(true, &OneColumn, xterm);
+  const struct {
+    uint8_t code;
+    char32_t xterm, linux_console;
+  } rows[] = {
+      // code   with xterm's set              with the console's
+      {0xC4, LineDrawingGlyph('q'), LineDrawingGlyph(0xC4)},  // ─
+      {0xCD, LineDrawingGlyph('q'), LineDrawingGlyph(0xC4)},  // ═ as ─
+      {0xB3, LineDrawingGlyph('x'), LineDrawingGlyph(0xB3)},  // │
+      {0xBA, LineDrawingGlyph('x'), LineDrawingGlyph(0xB3)},  // ║
+      {0xDA, LineDrawingGlyph('l'), LineDrawingGlyph('l')},   // ┌
+      {0xC9, LineDrawingGlyph('l'), LineDrawingGlyph('l')},   // ╔
+      {0xD9, LineDrawingGlyph('j'), LineDrawingGlyph('j')},   // ┘
+      {0xC5, LineDrawingGlyph('n'), LineDrawingGlyph('n')},   // ┼
+      {0xDB, U'#', LineDrawingGlyph(0xDB)},                   // █: xterm's set has none
+      {0xDF, U'#', LineDrawingGlyph(0xDB)},                   // ▀ as █
+      {0xB1, LineDrawingGlyph('a'), LineDrawingGlyph('a')},   // ▒
+      {0x04, LineDrawingGlyph('`'), LineDrawingGlyph('`')},   // ♦
+      {0xF8, LineDrawingGlyph('f'), LineDrawingGlyph('f')},   // °
+      {0x18, U'^', LineDrawingGlyph('-')},                    // ↑: only the console's has arrows
+      {0x03, U'h', U'h'},                                     // ♥: in neither
+      {'A', U'A', U'A'},
+      {' ', U' ', U' '},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(with_xterm[r.code], r.xterm) << std::hex << int(r.code);
+    EXPECT_EQ(with_linux[r.code], r.linux_console) << std::hex << int(r.code);
+    EXPECT_EQ(in_utf8[r.code], hosts::Cp437ToUnicode(r.code)) << "UTF-8 needs no set";
+  }
+  // A cell of the set carries the set in its pen; its bytes are the set's.
+  CellContext c = Context(ColourDepth::kXterm256);
+  c.glyphs = &with_xterm;
+  EXPECT_EQ(StyleOf(0xC4, 0x1F, c).pen.renditions, kLineDrawing);
+  EXPECT_EQ(StyleOf('A', 0x1F, c).pen.renditions, 0);
+  std::string bytes;
+  AppendGlyph(bytes, with_linux[0xC4]);
+  AppendGlyph(bytes, with_xterm[0xC4]);
+  EXPECT_EQ(bytes, "\xC4q");
+  EXPECT_EQ(GlyphBytes(with_linux[0xC4]), 1U);
+}
+
+TEST(TerminalLook, ClosingScreenInTheLineDrawingSet) {
+  const GlyphTable glyphs = MakeGlyphTable(false, &OneColumn, "qqxxllkk");
+  std::array<uint8_t, pc::kPageBytes> page{};
+  const uint8_t row[] = {0xDA, 0xC4, 'A', 0xBF};
+  for (int i = 0; i < 4; ++i) page[2 * i] = row[i], page[2 * i + 1] = 0x07;
+  for (int i = 4; i < 80; ++i) page[2 * i] = ' ', page[2 * i + 1] = 0x07;
+  CellContext c = Context(ColourDepth::kMono);
+  c.glyphs = &glyphs;
+  c.line_drawing_on = "<on>";
+  c.line_drawing_off = "<off>";
+  EXPECT_EQ(ClosingScreen(page, {1, 0}, c, 8), "\x1b[0m\x1b[H\x1b[2J\x1b[0m<on>lq<off>A<on>k<off>    \x1b[0m\r\n");
+}
+
 TEST(TerminalLook, SgrOfStyles) {
   EXPECT_EQ(Sgr(StyleOf('A', 0x1E, Context(ColourDepth::kXterm256)).pen), "\x1b[0;38;5;227;48;5;19m");
   EXPECT_EQ(Sgr(StyleOf('A', 0x1E, Context(ColourDepth::kAnsi8)).pen), "\x1b[0;1;33;44m");

@@ -192,6 +192,36 @@ TEST(TerminalVocabulary, PenChangeSteps) {
         << s.from.fg << "/" << s.from.bg << "/" << int(s.from.renditions) << " to " << s.to.fg << "/" << s.to.bg;
 }
 
+TEST(TerminalVocabulary, LineDrawingSetInAndOut) {
+  const Vocabulary xterm(WithLineDrawing(Xterm256(), false), 25, 80), tmux(WithLineDrawing(Tmux256(), true), 25, 80);
+  Capabilities own = WithLineDrawing(Xterm8(), true);
+  own.bold = "<b>";
+  own.sgr0 = "<0>\x0f";  // its reset ends the set too
+  const Vocabulary separate(own, 25, 80), utf8(Xterm256(), 25, 80);
+  const Pen white{231, 19, 0}, white_lines{231, 19, kLineDrawing}, yellow_lines{227, 19, kLineDrawing};
+  const struct {
+    const Vocabulary* words;
+    bool known;
+    Pen from, to;
+    const char* bytes;
+  } rows[] = {
+      // terminal  known  from         to             bytes
+      {&xterm, true, white, white_lines, "\x1b(0"},
+      {&xterm, true, white_lines, white, "\x1b(B"},
+      {&xterm, true, white_lines, yellow_lines, "\x1b[38;5;227m"},  // the set stays
+      {&xterm, false, {}, white_lines, "\x1b[0;38;5;231;48;5;19m\x1b(0"},
+      {&xterm, false, {}, white, "\x1b[0;38;5;231;48;5;19m\x1b(B"},  // not known: said
+      {&tmux, true, white, yellow_lines, "\x1b[38;5;227m\x0e"},
+      {&tmux, true, yellow_lines, {}, "\x1b[m\x0f"},
+      {&separate, true, {3, 4, kBold | kLineDrawing}, {3, 4, kLineDrawing}, "<0>\x0f\x1b[33m\x1b[44m\x0e"},
+      {&separate, true, {3, 4, kBold | kLineDrawing}, {3, 4, 0}, "<0>\x0f\x1b[33m\x1b[44m"},
+      {&utf8, false, {}, white, "\x1b[0;38;5;231;48;5;19m"},  // no set: never a word of it
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(Shown(r.words->ChangePen(r.known ? &r.from : nullptr, r.to)), Shown(r.bytes))
+        << r.from.fg << "/" << int(r.from.renditions) << " to " << r.to.fg << "/" << int(r.to.renditions);
+}
+
 TEST(TerminalVocabulary, BlanksShowOnlyTheirBackground) {
   EXPECT_TRUE(LookSame({U' ', {227, 19, 0}}, {U' ', {231, 19, kBold}}));
   EXPECT_FALSE(LookSame({U' ', {227, 19, 0}}, {U' ', {227, 34, 0}}));
@@ -342,6 +372,7 @@ TEST(TerminalWriter, TheTerminalShowsWhatWasWritten) {
     const char* name;
     Capabilities caps;
     ColourDepth depth;
+    bool line_drawing = false;  // in a locale that is not UTF-8, with the terminal's line-drawing set
   } terminals[] = {
       {"xterm-256color", Xterm256(), ColourDepth::kXterm256},
       {"xterm-256color, 24-bit", Xterm256(), ColourDepth::kDirect},
@@ -349,8 +380,12 @@ TEST(TerminalWriter, TheTerminalShowsWhatWasWritten) {
       {"tmux-256color", Tmux256(), ColourDepth::kXterm256},
       {"tmux-256color, 24-bit", Tmux256(), ColourDepth::kDirect},
       {"vt100", Vt100(), ColourDepth::kMono},
+      {"xterm-256color, line drawing", WithLineDrawing(Xterm256(), false), ColourDepth::kXterm256, true},
+      {"tmux-256color, line drawing", WithLineDrawing(Tmux256(), true), ColourDepth::kXterm256, true},
+      {"vt100, line drawing", WithLineDrawing(Vt100(), true), ColourDepth::kMono, true},
   };
   for (const auto& t : terminals) {
+    const GlyphTable glyphs = MakeGlyphTable(!t.line_drawing, [](char32_t) { return 1; }, t.caps.acsc);
     for (const auto& [lines, cols] : {std::pair{25, 80}, std::pair{31, 100}}) {
       SCOPED_TRACE(std::string(t.name) + " " + std::to_string(cols) + "x" + std::to_string(lines));
       std::mt19937 random(7);
@@ -358,7 +393,7 @@ TEST(TerminalWriter, TheTerminalShowsWhatWasWritten) {
       const Vocabulary words(t.caps, lines, cols);
       Writer writer(&words);
       Emulator terminal(lines, cols, t.caps.bce);
-      terminal.Feed(t.caps.sgr0 + t.caps.clear);
+      terminal.Feed(t.caps.enacs + t.caps.sgr0 + t.caps.clear);
       writer.Cleared();
       const int top = (lines - 25) / 2, left = (cols - 80) / 2;
       Page page;
@@ -366,7 +401,7 @@ TEST(TerminalWriter, TheTerminalShowsWhatWasWritten) {
         RandomChange(page, random);
         const bool blink_on = pick(2) == 0;
         const int cursor = pick(3) == 0 ? pick(pc::kPageCells) : -1;
-        const auto want = page.Styles(t.depth, blink_on);
+        const auto want = page.Styles(t.depth, blink_on, &glyphs);
         std::string out;
         writer.Draw(want, top, left, cursor, out);
         if (cursor >= 0) writer.MoveTo({top + cursor / 80, left + cursor % 80}, out);

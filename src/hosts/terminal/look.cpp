@@ -72,14 +72,52 @@ char AsciiGlyph(uint8_t code) {
   return kAsciiHigh[code - 128];
 }
 
-GlyphTable MakeGlyphTable(bool utf8, int (*columns)(char32_t)) {
+char Vt100LineDrawing(uint8_t code) {
+  // 0xB0 to 0xDF: shades, lines and corners, blocks; 16 to a line.
+  static constexpr std::string_view kBoxes =
+      "aaaxuuukkuxkjjjk"  // B0 ░▒▓│┤╡╢╖╕╣║╗╝╜╛┐
+      "mvwtqnttmlvwtqnv"  // C0 └┴┬├─┼╞╟╚╔╩╦╠═╬╧
+      "vwwmmllnnjl00000"  // D0 ╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀
+      ;
+  static_assert(kBoxes.size() == 48);
+  if (code >= 0xB0 && code < 0xE0) return kBoxes[code - 0xB0];
+  switch (code) {
+    case 0x04: return '`';  // ♦
+    case 0x18: return '-';  // ↑
+    case 0x19: return '.';  // ↓
+    case 0x1A: return '+';  // →
+    case 0x1B: return ',';  // ←
+    case 0x9C: return '}';  // £
+    case 0xE3: return '{';  // π
+    case 0xF1: return 'g';  // ±
+    case 0xF2: return 'z';  // ≥
+    case 0xF3: return 'y';  // ≤
+    case 0xF8: return 'f';  // °
+    case 0xF9:              // ∙
+    case 0xFA: return '~';  // ·
+    default: return 0;
+  }
+}
+
+GlyphTable MakeGlyphTable(bool utf8, int (*columns)(char32_t), std::string_view acsc) {
+  std::array<uint8_t, 128> drawn_as{};  // the terminal's byte for each vt100 character
+  for (size_t i = 0; i + 1 < acsc.size(); i += 2)
+    if (static_cast<uint8_t>(acsc[i]) < 128) drawn_as[static_cast<uint8_t>(acsc[i])] = static_cast<uint8_t>(acsc[i + 1]);
   GlyphTable table{};
   for (int code = 0; code < 256; ++code) {
     const char32_t u = Cp437ToUnicode(static_cast<uint8_t>(code));
     const bool shown = utf8 && (u < 0x80 || columns(u) == 1);
-    table[code] = shown ? u : static_cast<char32_t>(AsciiGlyph(static_cast<uint8_t>(code)));
+    const uint8_t vt100 = static_cast<uint8_t>(Vt100LineDrawing(static_cast<uint8_t>(code)));
+    if (shown) table[code] = u;
+    else if (!utf8 && vt100 != 0 && drawn_as[vt100] != 0) table[code] = LineDrawingGlyph(drawn_as[vt100]);
+    else table[code] = static_cast<char32_t>(AsciiGlyph(static_cast<uint8_t>(code)));
   }
   return table;
+}
+
+void AppendGlyph(std::string& out, char32_t glyph) {
+  if (IsLineDrawing(glyph)) out += static_cast<char>(glyph & 0xFF);
+  else AppendUtf8(out, glyph);
 }
 
 Style StyleOf(uint8_t code, uint8_t attr, const CellContext& context) {
@@ -88,6 +126,7 @@ Style StyleOf(uint8_t code, uint8_t attr, const CellContext& context) {
   const bool glyph_hidden = blinking && !context.blink_on;
   Style s;
   s.glyph = glyph_hidden ? U' ' : (*context.glyphs)[code];
+  if (IsLineDrawing(s.glyph)) s.pen.renditions = kLineDrawing;
 
   switch (context.depth) {
     case ColourDepth::kMono: {
@@ -96,10 +135,11 @@ Style StyleOf(uint8_t code, uint8_t attr, const CellContext& context) {
       const int low = attr & 0x77;
       if (low == 0x00) {
         s.glyph = U' ';
+        s.pen.renditions = 0;
         return s;
       }
       if (low == 0x70) {
-        s.pen.renditions = kReverse;
+        s.pen.renditions |= kReverse;
       } else {
         if (attr & 0x08) s.pen.renditions |= kBold;
         if (low == 0x01 && !glyph_hidden) s.pen.renditions |= kUnderline;
@@ -119,7 +159,7 @@ Style StyleOf(uint8_t code, uint8_t attr, const CellContext& context) {
     case ColourDepth::kAnsi8: {
       s.pen.fg = AnsiColour(attr & 7);
       s.pen.bg = AnsiColour((attr >> 4) & 7);
-      if (attr & 0x08) s.pen.renditions = kBold;
+      if (attr & 0x08) s.pen.renditions |= kBold;
       return s;
     }
   }
@@ -165,13 +205,20 @@ std::string ClosingScreen(std::span<const uint8_t> page, pc::Cursor cursor, cons
   std::string out = "\x1b[0m\x1b[H\x1b[2J";
   for (int row = 0; row < cursor.row; ++row) {
     Pen current{-2, -2, 0xFF};  // none: the first cell sets its own
+    bool line_drawing = false;
     for (int col = 0; col < cols; ++col) {
       const size_t at = static_cast<size_t>(row * pc::kColumns + col) * 2;
-      const Style s = StyleOf(page[at], page[at + 1], context);
+      Style s = StyleOf(page[at], page[at + 1], context);
+      s.pen.renditions &= static_cast<uint8_t>(~kLineDrawing);  // a mode of its own, below
       if (s.pen != current) out += Sgr(s.pen);
       current = s.pen;
-      AppendUtf8(out, s.glyph);
+      if (IsLineDrawing(s.glyph) != line_drawing) {
+        line_drawing = !line_drawing;
+        out += line_drawing ? context.line_drawing_on : context.line_drawing_off;
+      }
+      AppendGlyph(out, s.glyph);
     }
+    if (line_drawing) out += context.line_drawing_off;
     out += "\x1b[0m\r\n";
   }
   return out;

@@ -26,9 +26,15 @@ ColourDepth Screen::ChooseDepth(const Capabilities& caps, bool no_color, const c
 
 Screen::Screen(const Capabilities& caps, ColourDepth depth, bool utf8, int lines, int cols, int fd)
     : caps_(caps), fd_(fd), lines_(lines), cols_(cols) {
-  glyphs_ = MakeGlyphTable(utf8, &Columns);
+  // Outside UTF-8 the frames and blocks are drawn with the terminal's
+  // line-drawing set where it has one; in UTF-8 it is never needed.
+  if (utf8 || caps_.acsc.empty() || caps_.smacs.empty() || caps_.rmacs.empty())
+    caps_.acsc.clear(), caps_.smacs.clear(), caps_.rmacs.clear(), caps_.enacs.clear();
+  glyphs_ = MakeGlyphTable(utf8, &Columns, caps_.acsc);
   context_.depth = depth;
   context_.glyphs = &glyphs_;
+  context_.line_drawing_on = caps_.smacs;
+  context_.line_drawing_off = caps_.rmacs;
   Resized();
 }
 
@@ -51,7 +57,7 @@ void Screen::Resize(int lines, int cols) {
 
 void Screen::Enter() {
   if (!entered_) {
-    out_ += caps_.smcup + caps_.smkx;
+    out_ += caps_.smcup + caps_.smkx + caps_.enacs;
     // A scrolling region left by another program would make a line feed scroll.
     if (!caps_.csr.empty()) out_ += Expand(caps_.csr, 0, lines_ - 1);
   }
@@ -67,7 +73,7 @@ void Screen::Leave() {
     out_.clear();  // the terminal never saw the program
     return;
   }
-  out_ += caps_.sgr0 + caps_.cnorm + caps_.rmkx;
+  out_ += caps_.rmacs + caps_.sgr0 + caps_.cnorm + caps_.rmkx;
   if (caps_.rmcup.empty()) out_ += Expand(caps_.cup, lines_ - 1, 0);
   out_ += caps_.rmcup;
   Flush();
@@ -75,7 +81,7 @@ void Screen::Leave() {
 }
 
 void Screen::Clear() {
-  out_ += caps_.sgr0 + caps_.clear;
+  out_ += caps_.sgr0 + caps_.rmacs + caps_.clear;
   writer_->Cleared();
   valid_ = true;
 }
@@ -146,6 +152,7 @@ void Screen::Present(const pc::Machine& m, bool blink_on) {
     const Style& look = attributes_[attr];
     page_[i].glyph = look.glyph == U' ' ? U' ' : glyphs_[code];
     page_[i].pen = look.pen;
+    if (IsLineDrawing(page_[i].glyph)) page_[i].pen.renditions |= kLineDrawing;
     if (!blinking && (attr & 0x80)) blinking = CellBlinks(code, attr, context_);
   }
   blinking_ = blinking;

@@ -51,6 +51,9 @@ class Screen {
   bool too_small() const { return too_small_; }
 
   const CellContext& context() const { return context_; }
+  // The capabilities it uses: the terminal's, without the line-drawing set
+  // where it is not needed.
+  const Capabilities& caps() const { return caps_; }
   // What the writer knows of the terminal, and the words it speaks to it in.
   const Writer& writer() const { return *writer_; }
   const Vocabulary& words() const { return *words_; }

@@ -219,10 +219,11 @@ bool TerminalHost::Open(std::string* error) {
 }
 
 void TerminalHost::ArmCrashRestore() {
-  // Plain renditions, the cursor on, the keypad as it was, the normal
-  // screen, the size of before.
+  // The usual characters, plain renditions, the cursor on, the keypad as it
+  // was, the normal screen, the size of before.
   std::string reset =
-      TerminfoString("sgr0") + TerminfoString("cnorm") + TerminfoString("rmkx") + TerminfoString("rmcup") + "\r\n";
+      TerminfoString("rmacs") + TerminfoString("sgr0") + TerminfoString("cnorm") + TerminfoString("rmkx") +
+      TerminfoString("rmcup") + "\r\n";
   if (!(grown_ == before_)) reset += ResizeRequest(before_);
   g_crash_restore_armed = 0;
   g_reset_length = std::min(reset.size(), sizeof g_reset_bytes);

@@ -30,6 +30,9 @@ struct Capabilities {
   std::string rmam, smam;
   // The keypad's transmit mode on and off: the keys send what the entry says.
   std::string smkx, rmkx;
+  // The line-drawing set: its characters (pairs of the vt100's and the
+  // terminal's own), in and out, and what makes it ready once.
+  std::string acsc, smacs, rmacs, enacs;
 };
 
 // Whether the terminal that TERM names can be used (known, able to place the

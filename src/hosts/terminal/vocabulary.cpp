@@ -152,7 +152,8 @@ Cursor Vocabulary::After(int row, int col) const {
 
 Pen Vocabulary::PenFor(const Style& s, const Pen* current) {
   if (current == nullptr || !IsBlank(s) || (s.pen.renditions & kReverse)) return s.pen;
-  return {current->fg, s.pen.bg, static_cast<uint8_t>(current->renditions & kBold)};
+  // A space is a space in the line-drawing set too.
+  return {current->fg, s.pen.bg, static_cast<uint8_t>(current->renditions & (kBold | kLineDrawing))};
 }
 
 std::string Vocabulary::ColourWord(Kind kind, Colour c) const {
@@ -210,7 +211,7 @@ std::string Vocabulary::SeparateChange(const Pen* from, const Pen& to) const {
   return out;
 }
 
-std::string Vocabulary::ChangePen(const Pen* from, const Pen& to) const {
+std::string Vocabulary::ChangeLook(const Pen* from, const Pen& to) const {
   if (from != nullptr && *from == to) return {};
   if (!sgr_) return SeparateChange(from, to);
   // From a reset, every part of the new pen; or only what changes, when
@@ -223,6 +224,31 @@ std::string Vocabulary::ChangePen(const Pen* from, const Pen& to) const {
   return "\x1b[" + params + "m";
 }
 
+std::string Vocabulary::ChangeCharacterSet(const Pen* from, const Pen& to, const std::string& look) const {
+  if (caps_.smacs.empty()) return {};
+  // A reset that ends the line-drawing set too (sgr0 often does) leaves the
+  // usual one.
+  const bool reset = look.find(caps_.rmacs) != std::string::npos;
+  const bool known = from != nullptr || reset;
+  const bool was = from != nullptr && !reset && (from->renditions & kLineDrawing);
+  const bool wanted = to.renditions & kLineDrawing;
+  if (wanted && (!known || !was)) return caps_.smacs;
+  if (!wanted && (!known || was)) return caps_.rmacs;
+  return {};
+}
+
+std::string Vocabulary::ChangePen(const Pen* from, const Pen& to) const {
+  if (from != nullptr && *from == to) return {};
+  // The character set is a mode of its own, not a rendition SGR can say.
+  const auto look_of = [](const Pen& p) {
+    return Pen{p.fg, p.bg, static_cast<uint8_t>(p.renditions & ~kLineDrawing)};
+  };
+  const Pen to_look = look_of(to);
+  const Pen from_look = from != nullptr ? look_of(*from) : Pen{};
+  const std::string look = ChangeLook(from != nullptr ? &from_look : nullptr, to_look);
+  return look + ChangeCharacterSet(from, to, look);
+}
+
 bool Vocabulary::CanRepeat(char32_t glyph) const { return !caps_.rep.empty() && glyph >= 0x20 && glyph < 0x7F; }
 
 std::string Vocabulary::Repeat(char32_t glyph, int n) const { return Expand(caps_.rep, static_cast<int>(glyph), n); }
@@ -233,7 +259,7 @@ bool Vocabulary::CanErase(const Style& s) const {
 
 Pen Vocabulary::ErasePen(const Style& s, const Pen* current) const {
   const Pen now = current != nullptr ? *current : Pen{};
-  return {now.fg, caps_.bce ? s.pen.bg : now.bg, static_cast<uint8_t>(now.renditions & kBold)};
+  return {now.fg, caps_.bce ? s.pen.bg : now.bg, static_cast<uint8_t>(now.renditions & (kBold | kLineDrawing))};
 }
 
 std::string Vocabulary::EraseCells(int n) const { return n > 0 && n <= cols_ ? Word(kErase, n) : std::string(); }

@@ -58,7 +58,11 @@ class Vocabulary {
   // The cheapest change of pen; from null: the pen is not known. Only what
   // changes is sent when the terminal speaks ECMA-48's SGR.
   std::string ChangePen(const Pen* from, const Pen& to) const;
-  // Its steps. Where the terminal speaks SGR: the parameters that set every
+  // Its steps: the colours and renditions, then the character set (smacs,
+  // rmacs) after that change of look.
+  std::string ChangeLook(const Pen* from, const Pen& to) const;
+  std::string ChangeCharacterSet(const Pen* from, const Pen& to, const std::string& look) const;
+  // The change of look in its steps. Where the terminal speaks SGR: the parameters that set every
   // part of a pen from a reset ("0;1;38;5;19", empty for the plain pen);
   // whether the renditions from has and to has not can be turned off one by
   // one; the parameters of what differs alone ("22;39").

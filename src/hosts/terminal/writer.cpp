@@ -6,12 +6,6 @@
 
 namespace hosts::terminal {
 
-namespace {
-
-size_t GlyphBytes(char32_t glyph) { return glyph < 0x80 ? 1 : glyph < 0x800 ? 2 : glyph < 0x10000 ? 3 : 4; }
-
-}  // namespace
-
 // One row of the page as the writer goes along it.
 struct Writer::Row {
   int line;  // the terminal's row
@@ -75,7 +69,7 @@ std::string Writer::Rewrite(const Row& row, int from, int to, Pen* pen) const {
     const Pen next = PenAt(row, col, pen);
     out += words_->ChangePen(pen, next);
     *pen = next;
-    AppendUtf8(out, row.want[col].glyph);
+    AppendGlyph(out, row.want[col].glyph);
   }
   return out;
 }
@@ -113,7 +107,7 @@ void Writer::DrawRow(const Row& row, std::string& out) {
         Reach(row, col, out);
         out += caps.rmam;
         SetPen(s.pen, out);
-        AppendUtf8(out, s.glyph);
+        AppendGlyph(out, s.glyph);
         out += caps.smam;
         cursor_ = {};
       }
@@ -181,7 +175,7 @@ void Writer::DrawRow(const Row& row, std::string& out) {
         if (how == kRepeat) {
           out += words_->Repeat(s.glyph, n);
         } else {
-          for (int c = col; c <= last; ++c) AppendUtf8(out, s.glyph);
+          for (int c = col; c <= last; ++c) AppendGlyph(out, s.glyph);
         }
         for (int c = col; c <= last; ++c) row.shown[c] = Style{s.glyph, draw};
         cursor_ = written;
