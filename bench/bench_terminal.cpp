@@ -194,8 +194,8 @@ class Terminal {
     const int size = 1 << 20;
     setsockopt(fds_[1], SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
     setsockopt(fds_[0], SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-    screen_ = std::make_unique<Screen>(caps_, Screen::ChooseDepth(caps_, false, setup.colorterm), setup.utf8,
-                                       pc::kRows, pc::kColumns, fds_[1]);
+    screen_ = std::make_unique<Screen>(caps_, Screen::ChooseDepth(caps_, false, setup.colorterm), setup.utf8, pc::kRows,
+                                       pc::kColumns, fds_[1]);
     screen_->Enter();
     cheapest_ = std::make_unique<bench::CheapestStream>(screen_->words());
   }
@@ -390,7 +390,8 @@ int main(int argc, char** argv) {
       continue;
     }
     const std::string variant = colon != std::string::npos ? name.substr(colon + 1) : "";
-    RegisterFor(name, {hosts::terminal::ReadCapabilities(), variant == "truecolor" ? "truecolor" : nullptr, variant != "C"});
+    RegisterFor(name,
+                {hosts::terminal::ReadCapabilities(), variant == "truecolor" ? "truecolor" : nullptr, variant != "C"});
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -16,12 +16,12 @@ namespace terminal_test {
 
 using hosts::terminal::IsLineDrawing;
 using hosts::terminal::kBold;
-using hosts::terminal::kLineDrawing;
-using hosts::terminal::LineDrawingGlyph;
 using hosts::terminal::kDefaultColour;
 using hosts::terminal::kErasedColour;
+using hosts::terminal::kLineDrawing;
 using hosts::terminal::kReverse;
 using hosts::terminal::kUnderline;
+using hosts::terminal::LineDrawingGlyph;
 using hosts::terminal::Pen;
 using hosts::terminal::Style;
 
@@ -95,7 +95,8 @@ class Emulator {
         (v == 38 ? pen_.fg : pen_.bg) = p[i + 2];
         i += 2;
       } else if ((v == 38 || v == 48) && i + 4 < p.size() && p[i + 1] == 2) {
-        (v == 38 ? pen_.fg : pen_.bg) = hosts::terminal::Rgb(static_cast<uint32_t>(p[i + 2] << 16 | p[i + 3] << 8 | p[i + 4]));
+        (v == 38 ? pen_.fg
+                 : pen_.bg) = hosts::terminal::Rgb(static_cast<uint32_t>(p[i + 2] << 16 | p[i + 3] << 8 | p[i + 4]));
         i += 4;
       } else {
         unknown_ += "SGR " + std::to_string(v) + ";";

@@ -33,7 +33,8 @@ std::string Unescape(const std::string& s) {
         --i;
         out += static_cast<char>(v == 0 ? 0x80 : v);
       } else {
-        const std::map<char, char> named = {{'n', '\n'}, {'r', '\r'}, {'t', '\t'}, {'b', '\b'}, {'f', '\f'}, {'s', ' '}};
+        const std::map<char, char> named = {{'n', '\n'}, {'r', '\r'}, {'t', '\t'},
+                                            {'b', '\b'}, {'f', '\f'}, {'s', ' '}};
         out += named.count(c) ? named.at(c) : c;
       }
     } else {
@@ -67,34 +68,78 @@ std::vector<pc::Key> Keys(const std::map<std::string, std::string>& entry, const
   return keys;
 }
 
-const char* const kTerminals[] = {"xterm-256color", "rxvt-unicode-256color", "st-256color", "xterm-kitty",
-                                  "alacritty",      "vte-256color",          "mlterm",      "linux",
+const char* const kTerminals[] = {"xterm-256color",  "rxvt-unicode-256color", "st-256color", "xterm-kitty",
+                                  "alacritty",       "vte-256color",          "mlterm",      "linux",
                                   "screen-256color", "tmux-256color"};
 
 // What each key capability is on a PC: character and scan code, as the BIOS
 // gives them with the key's modifiers.
 const std::map<std::string, pc::Key> kPcKeyOf = {
     // capability  PC key        capability  PC key
-    {"kcuu1", {0xE0, 0x48}}, {"kcud1", {0xE0, 0x50}}, {"kcub1", {0xE0, 0x4B}}, {"kcuf1", {0xE0, 0x4D}},
-    {"khome", {0xE0, 0x47}}, {"kend", {0xE0, 0x4F}},  {"kich1", {0xE0, 0x52}}, {"kdch1", {0xE0, 0x53}},
-    {"kpp", {0xE0, 0x49}},   {"knp", {0xE0, 0x51}},   {"kf1", {0, 0x3B}},      {"kf2", {0, 0x3C}},
-    {"kf3", {0, 0x3D}},      {"kf4", {0, 0x3E}},      {"kf5", {0, 0x3F}},      {"kf6", {0, 0x40}},
-    {"kf7", {0, 0x41}},      {"kf8", {0, 0x42}},      {"kf9", {0, 0x43}},      {"kf10", {0, 0x44}},
-    {"kf11", {0, 0x85}},     {"kf12", {0, 0x86}},
+    {"kcuu1", {0xE0, 0x48}},
+    {"kcud1", {0xE0, 0x50}},
+    {"kcub1", {0xE0, 0x4B}},
+    {"kcuf1", {0xE0, 0x4D}},
+    {"khome", {0xE0, 0x47}},
+    {"kend", {0xE0, 0x4F}},
+    {"kich1", {0xE0, 0x52}},
+    {"kdch1", {0xE0, 0x53}},
+    {"kpp", {0xE0, 0x49}},
+    {"knp", {0xE0, 0x51}},
+    {"kf1", {0, 0x3B}},
+    {"kf2", {0, 0x3C}},
+    {"kf3", {0, 0x3D}},
+    {"kf4", {0, 0x3E}},
+    {"kf5", {0, 0x3F}},
+    {"kf6", {0, 0x40}},
+    {"kf7", {0, 0x41}},
+    {"kf8", {0, 0x42}},
+    {"kf9", {0, 0x43}},
+    {"kf10", {0, 0x44}},
+    {"kf11", {0, 0x85}},
+    {"kf12", {0, 0x86}},
     // Shift: the cursor keys as they are, the function keys their own.
-    {"kri", {0xE0, 0x48}},   {"kind", {0xE0, 0x50}},  {"kLFT", {0xE0, 0x4B}},  {"kRIT", {0xE0, 0x4D}},
-    {"kHOM", {0xE0, 0x47}},  {"kEND", {0xE0, 0x4F}},  {"kIC", {0xE0, 0x52}},   {"kDC", {0xE0, 0x53}},
-    {"kPRV", {0xE0, 0x49}},  {"kNXT", {0xE0, 0x51}},  {"kf13", {0, 0x54}},     {"kf24", {0, 0x88}},
+    {"kri", {0xE0, 0x48}},
+    {"kind", {0xE0, 0x50}},
+    {"kLFT", {0xE0, 0x4B}},
+    {"kRIT", {0xE0, 0x4D}},
+    {"kHOM", {0xE0, 0x47}},
+    {"kEND", {0xE0, 0x4F}},
+    {"kIC", {0xE0, 0x52}},
+    {"kDC", {0xE0, 0x53}},
+    {"kPRV", {0xE0, 0x49}},
+    {"kNXT", {0xE0, 0x51}},
+    {"kf13", {0, 0x54}},
+    {"kf24", {0, 0x88}},
     {"kcbt", {0, 0x0F}},
     // Ctrl (5), Alt (3), Ctrl+Shift (6).
-    {"kUP5", {0xE0, 0x8D}},  {"kDN5", {0xE0, 0x91}},  {"kLFT5", {0xE0, 0x73}}, {"kRIT5", {0xE0, 0x74}},
-    {"kHOM5", {0xE0, 0x77}}, {"kEND5", {0xE0, 0x75}}, {"kPRV5", {0xE0, 0x84}}, {"kNXT5", {0xE0, 0x76}},
-    {"kIC5", {0xE0, 0x92}},  {"kDC5", {0xE0, 0x93}},  {"kf25", {0, 0x5E}},     {"kf36", {0, 0x8A}},
-    {"kUP3", {0, 0x98}},     {"kDN3", {0, 0xA0}},     {"kLFT3", {0, 0x9B}},    {"kRIT3", {0, 0x9D}},
-    {"kRIT6", {0xE0, 0x74}}, {"kf49", {0, 0x68}},
+    {"kUP5", {0xE0, 0x8D}},
+    {"kDN5", {0xE0, 0x91}},
+    {"kLFT5", {0xE0, 0x73}},
+    {"kRIT5", {0xE0, 0x74}},
+    {"kHOM5", {0xE0, 0x77}},
+    {"kEND5", {0xE0, 0x75}},
+    {"kPRV5", {0xE0, 0x84}},
+    {"kNXT5", {0xE0, 0x76}},
+    {"kIC5", {0xE0, 0x92}},
+    {"kDC5", {0xE0, 0x93}},
+    {"kf25", {0, 0x5E}},
+    {"kf36", {0, 0x8A}},
+    {"kUP3", {0, 0x98}},
+    {"kDN3", {0, 0xA0}},
+    {"kLFT3", {0, 0x9B}},
+    {"kRIT3", {0, 0x9D}},
+    {"kRIT6", {0xE0, 0x74}},
+    {"kf49", {0, 0x68}},
     // The keypad in transmit mode.
-    {"kent", {0x0D, 0xE0}},  {"ka1", {'7', 0x47}},    {"ka3", {'9', 0x49}},    {"kb2", {'5', 0x4C}},
-    {"kc1", {'1', 0x4F}},    {"kc3", {'3', 0x51}},    {"kpADD", {'+', 0x4E}},  {"kpZRO", {'0', 0x52}},
+    {"kent", {0x0D, 0xE0}},
+    {"ka1", {'7', 0x47}},
+    {"ka3", {'9', 0x49}},
+    {"kb2", {'5', 0x4C}},
+    {"kc1", {'1', 0x4F}},
+    {"kc3", {'3', 0x51}},
+    {"kpADD", {'+', 0x4E}},
+    {"kpZRO", {'0', 0x52}},
 };
 
 TEST(TerminalKeys, EveryEntrysKeysArePcKeys) {

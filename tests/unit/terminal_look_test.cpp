@@ -44,12 +44,9 @@ TEST(TerminalLook, TrueColourIsThePcsOwn) {
       // attribute  bright backgrounds  foreground  background
       {0x1E, false, 0xFFFF55, 0x0000AA},  // yellow on blue
       {0x06, false, 0xAA5500, 0x000000},  // brown on black
-      {0x07, false, 0xAAAAAA, 0x000000},
-      {0x0F, false, 0xFFFFFF, 0x000000},
-      {0x74, false, 0xAA0000, 0xAAAAAA},
-      {0x08, false, 0x555555, 0x000000},
-      {0x9A, false, 0x55FF55, 0x0000AA},  // bit 7 blinks
-      {0x9A, true, 0x55FF55, 0x5555FF},   // or is a bright background
+      {0x07, false, 0xAAAAAA, 0x000000}, {0x0F, false, 0xFFFFFF, 0x000000}, {0x74, false, 0xAA0000, 0xAAAAAA},
+      {0x08, false, 0x555555, 0x000000}, {0x9A, false, 0x55FF55, 0x0000AA},  // bit 7 blinks
+      {0x9A, true, 0x55FF55, 0x5555FF},                                      // or is a bright background
       {0xFD, true, 0xFF55FF, 0xFFFFFF},
   };
   for (const auto& r : rows) {
@@ -66,9 +63,14 @@ TEST(TerminalLook, SgrColours) {
     bool foreground;
     const char* params;
   } rows[] = {
-      {kDefaultColour, true, "39"},      {kDefaultColour, false, "49"},    {3, true, "33"},
-      {4, false, "44"},                  {19, false, "48;5;19"},           {227, true, "38;5;227"},
-      {Rgb(0x0000AA), false, "48;2;0;0;170"}, {Rgb(0xFFFF55), true, "38;2;255;255;85"},
+      {kDefaultColour, true, "39"},
+      {kDefaultColour, false, "49"},
+      {3, true, "33"},
+      {4, false, "44"},
+      {19, false, "48;5;19"},
+      {227, true, "38;5;227"},
+      {Rgb(0x0000AA), false, "48;2;0;0;170"},
+      {Rgb(0xFFFF55), true, "38;2;255;255;85"},
       {Rgb(0x000000), true, "38;2;0;0;0"},
   };
   for (const auto& r : rows) EXPECT_EQ(SgrColour(r.c, r.foreground), r.params);

@@ -118,7 +118,11 @@ TEST(TerminalVocabulary, PenChangesSendOnlyWhatDiffers) {
       // 24-bit colours: the PC's own values, still only what differs.
       {"xterm256", false, {}, {Rgb(0xFFFF55), Rgb(0x0000AA), 0}, "\x1b[0;38;2;255;255;85;48;2;0;0;170m"},
       {"xterm256", true, {Rgb(0xFFFF55), Rgb(0x0000AA), 0}, {Rgb(0xAA5500), Rgb(0x0000AA), 0}, "\x1b[38;2;170;85;0m"},
-      {"xterm256", true, {Rgb(0xFFFFFF), Rgb(0x0000AA), 0}, {Rgb(0xFFFFFF), Rgb(0xAAAAAA), 0}, "\x1b[48;2;170;170;170m"},
+      {"xterm256",
+       true,
+       {Rgb(0xFFFFFF), Rgb(0x0000AA), 0},
+       {Rgb(0xFFFFFF), Rgb(0xAAAAAA), 0},
+       "\x1b[48;2;170;170;170m"},
       {"xterm256", true, {Rgb(0xFFFFFF), Rgb(0x0000AA), 0}, {}, "\x1b[m"},
       {"plain", true, {}, {Rgb(0x00AA00), -1, 0}, "\x1b[38;2;0;170;0m"},
   };
@@ -156,12 +160,9 @@ TEST(TerminalVocabulary, PenChangeSteps) {
     const char* changes;
   } changes[] = {
       // terminal  from       to         turn off  what differs
-      {&xterm8, bold_red, red, true, "22"},
-      {&xterm8, red, bold_red, true, "1"},
-      {&xterm8, red, plain, true, "39;49"},
-      {&xterm8, plain, rgb, true, "4;38;2;170;85;0;48;2;0;0;0"},
-      {&vt100, {-1, -1, kBold}, plain, false, "22"},
-      {&vt100, plain, {-1, -1, kBold}, true, "1"},
+      {&xterm8, bold_red, red, true, "22"},          {&xterm8, red, bold_red, true, "1"},
+      {&xterm8, red, plain, true, "39;49"},          {&xterm8, plain, rgb, true, "4;38;2;170;85;0;48;2;0;0;0"},
+      {&vt100, {-1, -1, kBold}, plain, false, "22"}, {&vt100, plain, {-1, -1, kBold}, true, "1"},
   };
   for (const auto& c : changes) {
     EXPECT_EQ(c.words->SgrCanTurnOff(c.from, c.to), c.can_turn_off) << c.changes;
@@ -181,10 +182,10 @@ TEST(TerminalVocabulary, PenChangeSteps) {
       // known  from                     to                  reset
       {false, {}, red, true},
       {true, red, bold_red, false},
-      {true, bold_red, red, true},                      // bold has no end of its own
-      {true, {1, 4, kUnderline}, red, false},           // underlining has
-      {true, red, {-1, 4, 0}, true},                    // the default foreground
-      {true, red, {1, -1, 0}, true},                    // the default background
+      {true, bold_red, red, true},             // bold has no end of its own
+      {true, {1, 4, kUnderline}, red, false},  // underlining has
+      {true, red, {-1, 4, 0}, true},           // the default foreground
+      {true, red, {1, -1, 0}, true},           // the default background
       {true, red, {2, 5, 0}, false},
   };
   for (const auto& s : separates)
@@ -385,7 +386,8 @@ TEST(TerminalWriter, TheTerminalShowsWhatWasWritten) {
       {"vt100, line drawing", WithLineDrawing(Vt100(), true), ColourDepth::kMono, true},
   };
   for (const auto& t : terminals) {
-    const GlyphTable glyphs = MakeGlyphTable(!t.line_drawing, [](char32_t) { return 1; }, t.caps.acsc);
+    const GlyphTable glyphs = MakeGlyphTable(
+        !t.line_drawing, [](char32_t) { return 1; }, t.caps.acsc);
     for (const auto& [lines, cols] : {std::pair{25, 80}, std::pair{31, 100}}) {
       SCOPED_TRACE(std::string(t.name) + " " + std::to_string(cols) + "x" + std::to_string(lines));
       std::mt19937 random(7);

@@ -83,10 +83,11 @@ const std::vector<KeyCapability>& KeyCapabilities() {
     t.push_back({"kent", {K::kPadEnter, kNone}});
     // The keypad in transmit mode: its own keys, as the general SS3 forms give them.
     const std::pair<const char*, K> keypad[] = {
-        {"ka1", K::kPad7},   {"ka2", K::kPad8},   {"ka3", K::kPad9},     {"kb1", K::kPad4},    {"kb2", K::kPad5},
-        {"kbeg", K::kPad5},  {"kp5", K::kPad5},   {"kb3", K::kPad6},     {"kc1", K::kPad1},    {"kc2", K::kPad2},
-        {"kc3", K::kPad3},   {"kpZRO", K::kPad0}, {"kpDOT", K::kPadPoint}, {"kpADD", K::kPadPlus},
-        {"kpSUB", K::kPadMinus}, {"kpMUL", K::kPadTimes}, {"kpDIV", K::kPadDivide},
+        {"ka1", K::kPad7},        {"ka2", K::kPad8},      {"ka3", K::kPad9},       {"kb1", K::kPad4},
+        {"kb2", K::kPad5},        {"kbeg", K::kPad5},     {"kp5", K::kPad5},       {"kb3", K::kPad6},
+        {"kc1", K::kPad1},        {"kc2", K::kPad2},      {"kc3", K::kPad3},       {"kpZRO", K::kPad0},
+        {"kpDOT", K::kPadPoint},  {"kpADD", K::kPadPlus}, {"kpSUB", K::kPadMinus}, {"kpMUL", K::kPadTimes},
+        {"kpDIV", K::kPadDivide},
     };
     for (const auto& [name, key] : keypad) t.push_back({name, {key, kNone}});
     // The vt220's Find and Select, where a PC has Home and End.

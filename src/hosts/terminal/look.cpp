@@ -102,7 +102,8 @@ char Vt100LineDrawing(uint8_t code) {
 GlyphTable MakeGlyphTable(bool utf8, int (*columns)(char32_t), std::string_view acsc) {
   std::array<uint8_t, 128> drawn_as{};  // the terminal's byte for each vt100 character
   for (size_t i = 0; i + 1 < acsc.size(); i += 2)
-    if (static_cast<uint8_t>(acsc[i]) < 128) drawn_as[static_cast<uint8_t>(acsc[i])] = static_cast<uint8_t>(acsc[i + 1]);
+    if (static_cast<uint8_t>(acsc[i]) < 128)
+      drawn_as[static_cast<uint8_t>(acsc[i])] = static_cast<uint8_t>(acsc[i + 1]);
   GlyphTable table{};
   for (int code = 0; code < 256; ++code) {
     const char32_t u = Cp437ToUnicode(static_cast<uint8_t>(code));
@@ -185,8 +186,8 @@ std::string SgrColour(Colour c, bool foreground) {
   if (c == kDefaultColour) return std::string(ground) + "9";
   if (c < 8) return ground + std::to_string(c);
   if (!IsRgb(c)) return ground + std::string("8;5;") + std::to_string(c);
-  return ground + std::string("8;2;") + std::to_string((c >> 16) & 0xFF) + ";" + std::to_string((c >> 8) & 0xFF) +
-         ";" + std::to_string(c & 0xFF);
+  return ground + std::string("8;2;") + std::to_string((c >> 16) & 0xFF) + ";" + std::to_string((c >> 8) & 0xFF) + ";" +
+         std::to_string(c & 0xFF);
 }
 
 std::string Sgr(const Pen& pen) {

@@ -207,8 +207,8 @@ bool TerminalHost::Open(std::string* error) {
   const bool utf8 = Utf8Locale();
   const Capabilities caps = ReadCapabilities();
   const int lines = TerminfoNumber("lines"), cols = TerminfoNumber("cols");
-  screen_ = std::make_unique<Screen>(caps, Screen::ChooseDepth(caps, NoColorWanted(), std::getenv("COLORTERM")), utf8, lines > 0 ? lines : 24,
-                                     cols > 0 ? cols : 80, STDOUT_FILENO);
+  screen_ = std::make_unique<Screen>(caps, Screen::ChooseDepth(caps, NoColorWanted(), std::getenv("COLORTERM")), utf8,
+                                     lines > 0 ? lines : 24, cols > 0 ? cols : 80, STDOUT_FILENO);
   screen_->set_advice(Advice(emulator_));
   screen_->Enter();
   undo_.Push([this] { screen_->Leave(); });
@@ -221,9 +221,8 @@ bool TerminalHost::Open(std::string* error) {
 void TerminalHost::ArmCrashRestore() {
   // The usual characters, plain renditions, the cursor on, the keypad as it
   // was, the normal screen, the size of before.
-  std::string reset =
-      TerminfoString("rmacs") + TerminfoString("sgr0") + TerminfoString("cnorm") + TerminfoString("rmkx") +
-      TerminfoString("rmcup") + "\r\n";
+  std::string reset = TerminfoString("rmacs") + TerminfoString("sgr0") + TerminfoString("cnorm") +
+                      TerminfoString("rmkx") + TerminfoString("rmcup") + "\r\n";
   if (!(grown_ == before_)) reset += ResizeRequest(before_);
   g_crash_restore_armed = 0;
   g_reset_length = std::min(reset.size(), sizeof g_reset_bytes);

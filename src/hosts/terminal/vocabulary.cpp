@@ -240,9 +240,7 @@ std::string Vocabulary::ChangeCharacterSet(const Pen* from, const Pen& to, const
 std::string Vocabulary::ChangePen(const Pen* from, const Pen& to) const {
   if (from != nullptr && *from == to) return {};
   // The character set is a mode of its own, not a rendition SGR can say.
-  const auto look_of = [](const Pen& p) {
-    return Pen{p.fg, p.bg, static_cast<uint8_t>(p.renditions & ~kLineDrawing)};
-  };
+  const auto look_of = [](const Pen& p) { return Pen{p.fg, p.bg, static_cast<uint8_t>(p.renditions & ~kLineDrawing)}; };
   const Pen to_look = look_of(to);
   const Pen from_look = from != nullptr ? look_of(*from) : Pen{};
   const std::string look = ChangeLook(from != nullptr ? &from_look : nullptr, to_look);
