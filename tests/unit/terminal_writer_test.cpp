@@ -327,6 +327,28 @@ TEST(TerminalWriter, BytesForAChange) {
   }
 }
 
+TEST(TerminalWriter, TheCheapestWayToDrawARun) {
+  using Way = Writer::Way;
+  const struct {
+    const char* what;
+    Writer::RunCosts costs;
+    int n;
+    Writer::Choice choice;
+  } rows[] = {
+      // what                        change glyph rep ech-pen ech onward staying  n   way          bytes
+      {"one cell: written", {0, 1, 0, 0, 0, 0, 0}, 1, {Way::kWrite, 1}},
+      {"a line of 40: repeated", {0, 3, 6, 0, 0, 0, 0}, 40, {Way::kRepeat, 6}},
+      {"repeat no shorter: written", {5, 1, 5, 0, 0, 0, 0}, 5, {Way::kWrite, 10}},
+      {"blanks: erased", {0, 1, 0, 0, 4, 0, 0}, 30, {Way::kErase, 4}},
+      {"erased, but the move on costs", {0, 1, 0, 0, 4, 0, 8}, 5, {Way::kWrite, 5}},
+      {"erasing needs its own pen", {0, 1, 0, 11, 4, 0, 0}, 12, {Way::kWrite, 12}},
+      {"a pen change counts for each", {11, 1, 6, 0, 4, 3, 3}, 20, {Way::kErase, 7}},
+      {"equal: written first", {0, 1, 4, 0, 4, 0, 0}, 4, {Way::kWrite, 4}},
+      {"UTF-8 glyphs: 3 bytes each", {0, 3, 0, 0, 0, 0, 0}, 4, {Way::kWrite, 12}},
+  };
+  for (const auto& r : rows) EXPECT_EQ(Writer::CheapestWay(r.costs, r.n), r.choice) << r.what;
+}
+
 TEST(TerminalWriter, ABlankScreenIsErasedRowByRow) {
   const Vocabulary words(Xterm256(), 25, 80);
   Writer writer(&words);
