@@ -1,7 +1,7 @@
 # The terminal host in real terminal emulators on an X server of its own:
-# urxvt opened at 80 x 24 grows to 80 x 25, plays (its keys reach the game,
-# Ctrl+Right as urxvt sends it among them) and gets its 80 x 24 back, at a
-# quit and at SIGTERM; xterm with its default resources ignores the request
+# urxvt and mlterm opened at 80 x 24 grow to 80 x 25, play (their keys reach
+# the game, Ctrl+Right as urxvt sends it among them) and get their 80 x 24
+# back, at a quit and at SIGTERM; xterm with its default resources ignores the request
 # and says what to do, and the game starts the moment the window is made
 # 80 x 25; st's Insert reaches the game in transmit mode. What the program
 # writes is read through script(1) between the emulator and the program.
@@ -86,6 +86,22 @@ if command -v urxvt >/dev/null; then
   echo "urxvt: grew, played, gave its size back"
 else
   echo "SKIP (part): urxvt is not installed (Debian: rxvt-unicode)"
+fi
+
+# mlterm keeps a scrolling region across its growth: the page's must be
+# set for the 25 rows, or its last row scrolls the page.
+if command -v mlterm >/dev/null; then
+  emulator mlterm -g 80x24
+  size_is "25 80"
+  wait_for 'Talven host check'
+  grep -qF $'\e[1;25r' "$WORK/log" || fail "mlterm: no scrolling region of 25 rows"
+  xdotool key --window "$WID" ctrl+Left
+  wait_for 'char 0xE0 scan 0x73 count 1'
+  kill -TERM "$(cat "$WORK/pid")"
+  ended 143 "24 80"
+  echo "mlterm: grew, played, gave its size back"
+else
+  echo "SKIP (part): mlterm is not installed (Debian: mlterm)"
 fi
 
 if command -v xterm >/dev/null; then

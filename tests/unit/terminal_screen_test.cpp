@@ -225,3 +225,25 @@ TEST(TerminalScreen, ColourDepthChosen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScreenOnSocket, TheScrollingRegionFollowsTheSize) {
+  // Grown from 24 rows to 25 after taking the terminal: a region of the 24
+  // would scroll the page at its last row.
+  Make(terminal_test::Xterm256(), 24, 80);
+  screen_->set_advice("Make the window larger.");
+  Put(0, 0, 'G', 0x07);
+  screen_->Enter();
+  const std::string small = Present();
+  EXPECT_NE(small.find("\x1b[1;24r"), std::string::npos);
+  EXPECT_NE(small.find("this one is 80 x 24.\r\nMake the window larger."), std::string::npos);
+  screen_->Resize(25, 80);
+  const std::string grown = Present();
+  EXPECT_NE(grown.find("\x1b[1;25r"), std::string::npos);
+  EXPECT_NE(grown.find('G'), std::string::npos);
+  screen_->Resize(25, 100);  // only wider: the region stays
+  EXPECT_EQ(Present().find("\x1b[1;25r"), std::string::npos);
+}
+
+}  // namespace

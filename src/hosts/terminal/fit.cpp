@@ -41,8 +41,8 @@ GrowPlan PlanGrow(Emulator emulator, TextSize now) {
     case Emulator::kXterm:
     case Emulator::kRxvt:
     case Emulator::kMlterm:
-    case Emulator::kVte:
     case Emulator::kUnknown: return {true, want};
+    case Emulator::kVte:  // lxterminal, GNOME Terminal: the window stays
     case Emulator::kSt:
     case Emulator::kKitty:
     case Emulator::kAlacritty:

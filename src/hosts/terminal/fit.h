@@ -36,8 +36,9 @@ struct TextSize {
 
 // Whether to ask the terminal to grow, and to what size: at least 80 x 25,
 // never smaller than it is. Asked where the terminal may do it (xterm with
-// allowWindowOps, urxvt, mlterm, VTE and terminals not known); not in a
-// multiplexer's pane, on the console, or where it is known to ignore it.
+// allowWindowOps, urxvt, mlterm and terminals not known); not in a
+// multiplexer's pane, on the console, or where it is known to ignore it (st,
+// kitty, alacritty, VTE's terminals).
 struct GrowPlan {
   bool ask = false;
   TextSize want;

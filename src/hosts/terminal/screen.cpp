@@ -50,6 +50,8 @@ void Screen::Resized() {
 
 void Screen::Resize(int lines, int cols) {
   if (lines == lines_ && cols == cols_) return;
+  // A scrolling region set for the old size would cut the new one short.
+  if (entered_ && lines != lines_ && !caps_.csr.empty()) out_ += Expand(caps_.csr, 0, lines - 1);
   lines_ = lines;
   cols_ = cols;
   Resized();

@@ -206,7 +206,10 @@ bool TerminalHost::Open(std::string* error) {
 
   const bool utf8 = Utf8Locale();
   const Capabilities caps = ReadCapabilities();
-  const int lines = TerminfoNumber("lines"), cols = TerminfoNumber("cols");
+  // The size now: the entry's was read before the terminal grew.
+  const TextSize now = SizeNow();
+  const int lines = now.rows > 0 ? now.rows : TerminfoNumber("lines");
+  const int cols = now.cols > 0 ? now.cols : TerminfoNumber("cols");
   screen_ = std::make_unique<Screen>(caps, Screen::ChooseDepth(caps, NoColorWanted(), std::getenv("COLORTERM")), utf8,
                                      lines > 0 ? lines : 24, cols > 0 ? cols : 80, STDOUT_FILENO);
   screen_->set_advice(Advice(emulator_));
