@@ -68,17 +68,24 @@ TEST(TerminalFit, AskedToGrowWhereItMay) {
     GrowPlan plan;
   };
   const std::vector<Row> rows = {
-      // program             size now      ask    to
-      {Emulator::kXterm, {24, 80}, {true, {25, 80}}},   {Emulator::kRxvt, {24, 80}, {true, {25, 80}}},
-      {Emulator::kMlterm, {24, 80}, {true, {25, 80}}},  {Emulator::kVte, {24, 80}, {true, {25, 80}}},
-      {Emulator::kUnknown, {24, 80}, {true, {25, 80}}}, {Emulator::kRxvt, {20, 70}, {true, {25, 80}}},
-      {Emulator::kRxvt, {30, 70}, {true, {30, 80}}},  // only what is short grows
-      {Emulator::kRxvt, {24, 132}, {true, {25, 132}}},  {Emulator::kRxvt, {25, 80}, {false, {}}},  // large enough
-      {Emulator::kRxvt, {50, 200}, {false, {}}},        {Emulator::kRxvt, {0, 0}, {false, {}}},    // size not known
-      {Emulator::kSt, {24, 80}, {false, {}}},                                                      // known to ignore it
-      {Emulator::kKitty, {24, 80}, {false, {}}},        {Emulator::kAlacritty, {24, 80}, {false, {}}},
-      {Emulator::kTmux, {24, 80}, {false, {}}},  // a pane, not a window
-      {Emulator::kScreen, {24, 80}, {false, {}}},       {Emulator::kLinuxConsole, {24, 80}, {false, {}}},
+      // program                size now    ask   to
+      {Emulator::kXterm, {24, 80}, {true, {25, 80}}},    // xterm with allowWindowOps
+      {Emulator::kRxvt, {24, 80}, {true, {25, 80}}},     //
+      {Emulator::kMlterm, {24, 80}, {true, {25, 80}}},   //
+      {Emulator::kUnknown, {24, 80}, {true, {25, 80}}},  //
+      {Emulator::kRxvt, {20, 70}, {true, {25, 80}}},     //
+      {Emulator::kRxvt, {30, 70}, {true, {30, 80}}},     // only what is short grows
+      {Emulator::kRxvt, {24, 132}, {true, {25, 132}}},   //
+      {Emulator::kRxvt, {25, 80}, {false, {}}},          // large enough
+      {Emulator::kRxvt, {50, 200}, {false, {}}},         //
+      {Emulator::kRxvt, {0, 0}, {false, {}}},            // size not known
+      {Emulator::kSt, {24, 80}, {false, {}}},            // known to ignore it
+      {Emulator::kKitty, {24, 80}, {false, {}}},         //
+      {Emulator::kAlacritty, {24, 80}, {false, {}}},     //
+      {Emulator::kVte, {24, 80}, {false, {}}},           //
+      {Emulator::kTmux, {24, 80}, {false, {}}},          // a pane, not a window
+      {Emulator::kScreen, {24, 80}, {false, {}}},        //
+      {Emulator::kLinuxConsole, {24, 80}, {false, {}}},  //
   };
   for (const Row& r : rows)
     EXPECT_EQ(PlanGrow(r.emulator, r.now), r.plan)
