@@ -75,7 +75,7 @@ const char* const kTerminals[] = {"xterm-256color",  "rxvt-unicode-256color", "s
 // What each key capability is on a PC: character and scan code, as the BIOS
 // gives them with the key's modifiers.
 const std::map<std::string, pc::Key> kPcKeyOf = {
-    // capability  PC key        capability  PC key
+    // capability  PC key
     {"kcuu1", {0xE0, 0x48}},
     {"kcud1", {0xE0, 0x50}},
     {"kcub1", {0xE0, 0x4B}},
