@@ -1,7 +1,7 @@
 # The terminal host in real terminal emulators on an X server of its own:
 # urxvt and mlterm opened at 80 x 24 grow to 80 x 25, play (their keys reach
 # the game, Ctrl+Right as urxvt sends it among them) and get their 80 x 24
-# back, at a quit and at SIGTERM; xterm with its default resources ignores the request
+# back, at a quit, at SIGTERM and after a crash; xterm with its default resources ignores the request
 # and says what to do, and the game starts the moment the window is made
 # 80 x 25; st's Insert reaches the game in transmit mode. What the program
 # writes is read through script(1) between the emulator and the program.
@@ -83,6 +83,12 @@ if command -v urxvt >/dev/null; then
   wait_for 'Talven host check'
   kill -TERM "$(cat "$WORK/pid")"
   ended 143 "24 80"
+  # A crash: the same, from what the fault's handler may do.
+  emulator urxvt -geometry 80x24
+  size_is "25 80"
+  wait_for 'Talven host check'
+  xdotool type --window "$WID" S
+  ended 139 "24 80"
   echo "urxvt: grew, played, gave its size back"
 else
   echo "SKIP (part): urxvt is not installed (Debian: rxvt-unicode)"
