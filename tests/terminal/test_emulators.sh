@@ -46,7 +46,9 @@ emulator() {
   local end=$(deadline 20)
   until [[ -s $WORK/pid ]]; do in_time "$end" || fail "$1 did not start: $(cat "$WORK/emulator.log")"; sleep 0.05; done
   TTY=$(readlink "/proc/$(cat "$WORK/pid")/fd/0")
-  WID=$(timeout 10 xdotool search --sync --pid "$APP_PID" | head -1) || fail "no window of $1"
+  # All the windows found, then the first: head alone could end xdotool early.
+  WID=$(timeout 10 xdotool search --sync --pid "$APP_PID") || fail "no window of $1"
+  WID=${WID%%$'\n'*}
 }
 size_is() {
   local end=$(deadline 10)
