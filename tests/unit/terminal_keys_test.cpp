@@ -150,6 +150,8 @@ TEST(TerminalKeys, EveryEntrysKeysArePcKeys) {
     for (const auto& [name, bytes] : entry) {
       const auto want = kPcKeyOf.find(name);
       if (want == kPcKeyOf.end() || bytes.empty()) continue;
+      // In the vt220's numbering F13 is Shift+F3 (below).
+      if ((std::string(term) == "linux" || std::string(term) == "rxvt-unicode-256color") && name == "kf13") continue;
       // st's keypad corners are its editing keys: those win.
       if (std::string(term) == "st-256color" && name.size() == 3 && name[0] == 'k' && name[1] >= 'a' && name[1] <= 'c')
         continue;
@@ -194,6 +196,10 @@ TEST(TerminalKeys, WhatTheEmulatorsSendBesideTheirEntries) {
       {"rxvt-unicode-256color", "Ctrl+Shift+Home", "\x1b[7@", {0xE0, 0x77}},
       {"rxvt-unicode-256color", "Ctrl+F1", "\x1b[11^", {0, 0x5E}},
       {"rxvt-unicode-256color", "Home", "\x1b[7~", {0xE0, 0x47}},
+      {"rxvt-unicode-256color", "Shift+F3 (its F13)", "\x1b[25~", {0, 0x56}},
+      {"rxvt-unicode-256color", "Shift+F10 (its F20)", "\x1b[34~", {0, 0x5D}},
+      {"rxvt-unicode-256color", "Shift+F11", "\x1b[23$", {0, 0x87}},
+      {"linux", "Shift+F3 (its F13)", "\x1b[25~", {0, 0x56}},
       {"st-256color", "Insert outside transmit mode", "\x1b[4h", {0xE0, 0x52}},
       {"st-256color", "Delete outside transmit mode", "\x1b[P", {0xE0, 0x53}},
       {"st-256color", "Up outside transmit mode", "\x1b[A", {0xE0, 0x48}},

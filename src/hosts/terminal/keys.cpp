@@ -109,6 +109,11 @@ std::vector<KeySequence> KeySequencesOf(const std::function<std::string(const ch
   const auto add = [&](const std::string& bytes, const ModifiedKey& key) {
     if (bytes.size() >= 2 && bytes[0] == '\x1b' && seen.insert(bytes).second) out.push_back({bytes, key});
   };
+  // The vt220's numbering (kf13 is ESC [ 25 ~: rxvt, the Linux console):
+  // its F13 to F20 are what Shift gives with F3 to F10 (with F1 and F2,
+  // Shift gives F11 and F12).
+  if (lookup("kf13") == "\x1b[25~")
+    for (int n = 13; n <= 20; ++n) add(lookup(("kf" + std::to_string(n)).c_str()), {FunctionKey(n - 10), kShift});
   for (const KeyCapability& c : KeyCapabilities()) add(lookup(c.name.c_str()), c.key);
   for (const KeySequence& s : KnownSequences()) add(s.bytes, s.key);
   return out;

@@ -44,7 +44,9 @@ std::span<const KeySequence> KnownSequences();
 
 // The sequences of a terminal whose entry's strings are looked up by name
 // (empty when absent): the entry's first, then the known extras; only
-// sequences that start with Esc, the first of two alike.
+// sequences that start with Esc, the first of two alike. kf13 to kf24 are
+// Shift with F1 to F12, as xterm numbers them, or in the vt220's numbering
+// Shift with F3 to F10.
 std::vector<KeySequence> KeySequencesOf(const std::function<std::string(const char*)>& lookup);
 
 // The modifiers of xterm's modifier parameter (1 + Shift 1, Alt 2, Ctrl 4, Meta 8).
