@@ -6,9 +6,11 @@
 // blink of the hidden mode's banner, a whole first hand from power-on to the
 // score sheet; and three made up: a whole-screen change, one card box, no
 // change. For each terminal named, 80 x 25; the screen writes to a socket
-// whose other end is counted.
+// whose other end is counted. A name with ":truecolor" is that terminal with
+// COLORTERM=truecolor: the PC's own 24-bit colours; with ":C", in a locale
+// that is not UTF-8: the line-drawing set.
 //
-//   build/release/bench/bench_terminal [--terms=xterm-256color,tmux-256color]
+//   build/release/bench/bench_terminal [--terms=xterm-256color,tmux-256color,xterm-256color:truecolor,tmux-256color:C]
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -176,16 +178,24 @@ Picture WithCard(Picture p) {
 
 // --- Playing pictures to a terminal -------------------------------------------
 
+// A terminal's capabilities and what COLORTERM says of it (null: unset).
+struct Setup {
+  Capabilities caps;
+  const char* colorterm = nullptr;
+  bool utf8 = true;
+};
+
 // A screen of 80 x 25 on a socket, and the cheapest stream beside it.
 class Terminal {
  public:
-  explicit Terminal(const Capabilities& caps) : caps_(caps) {
+  explicit Terminal(const Setup& setup) : caps_(setup.caps) {
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds_) != 0) std::abort();
     fcntl(fds_[0], F_SETFL, fcntl(fds_[0], F_GETFL) | O_NONBLOCK);
     const int size = 1 << 20;
     setsockopt(fds_[1], SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
     setsockopt(fds_[0], SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-    screen_ = std::make_unique<Screen>(caps, Screen::ChooseDepth(caps, false), true, pc::kRows, pc::kColumns, fds_[1]);
+    screen_ = std::make_unique<Screen>(caps_, Screen::ChooseDepth(caps_, false, setup.colorterm), setup.utf8, pc::kRows,
+                                       pc::kColumns, fds_[1]);
     screen_->Enter();
     cheapest_ = std::make_unique<bench::CheapestStream>(screen_->words());
   }
@@ -248,7 +258,8 @@ class Terminal {
   }
   // What taking the terminal sends before the first picture.
   std::string Prefix() const {
-    return caps_.smcup + hosts::terminal::Expand(caps_.csr, 0, pc::kRows - 1) + caps_.sgr0 + caps_.clear;
+    const Capabilities& c = screen_->caps();
+    return c.smcup + c.smkx + c.enacs + hosts::terminal::Expand(c.csr, 0, pc::kRows - 1) + c.sgr0 + c.rmacs + c.clear;
   }
   size_t Drain() {
     size_t total = 0;
@@ -278,7 +289,7 @@ void Report(benchmark::State& state, const Totals& t) {
 
 // Plays pictures [0, end) to a fresh terminal each iteration; counts the
 // changes of the pictures in each of spans (from, to) after the first.
-void Replay(benchmark::State& state, const Capabilities& caps, const std::vector<Picture>& pictures,
+void Replay(benchmark::State& state, const Setup& caps, const std::vector<Picture>& pictures,
             const std::vector<std::pair<size_t, size_t>>& spans, size_t end) {
   Totals totals;
   bool priced = false;
@@ -303,7 +314,7 @@ void Replay(benchmark::State& state, const Capabilities& caps, const std::vector
 
 // Each iteration shows the other of two pictures; the first changes after
 // both were shown once are priced.
-void Alternate(benchmark::State& state, const Capabilities& caps, const Picture& a, const Picture& b) {
+void Alternate(benchmark::State& state, const Setup& caps, const Picture& a, const Picture& b) {
   Terminal terminal(caps);
   terminal.Show(a, false);
   terminal.Show(b, false);
@@ -321,7 +332,7 @@ void Alternate(benchmark::State& state, const Capabilities& caps, const Picture&
   Report(state, priced);
 }
 
-void RegisterFor(const std::string& term, const Capabilities& caps) {
+void RegisterFor(const std::string& term, const Setup& caps) {
   const std::string suffix = "/" + term;
   benchmark::RegisterBenchmark(("CardPlaced" + suffix).c_str(), [caps](benchmark::State& state) {
     // The 24 placements: from the wait for a card's first digit to the wait
@@ -368,15 +379,19 @@ int main(int argc, char** argv) {
   for (size_t at = 0; at < terms.size();) {
     size_t comma = terms.find(',', at);
     if (comma == std::string::npos) comma = terms.size();
-    const std::string term = terms.substr(at, comma - at);
+    const std::string name = terms.substr(at, comma - at);
     at = comma + 1;
+    const size_t colon = name.find(':');
+    const std::string term = name.substr(0, colon);
     setenv("TERM", term.c_str(), 1);
     std::string why;
     if (!hosts::terminal::TerminalUsable(&why)) {
       std::fprintf(stderr, "bench_terminal: %s\n", why.c_str());
       continue;
     }
-    RegisterFor(term, hosts::terminal::ReadCapabilities());
+    const std::string variant = colon != std::string::npos ? name.substr(colon + 1) : "";
+    RegisterFor(name,
+                {hosts::terminal::ReadCapabilities(), variant == "truecolor" ? "truecolor" : nullptr, variant != "C"});
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -121,8 +121,7 @@ class CheapestStream {
   }
   static std::optional<Pen> FromKey(const PenKey& k) {
     if (std::get<0>(k) == -9) return std::nullopt;
-    return Pen{static_cast<int16_t>(std::get<0>(k)), static_cast<int16_t>(std::get<1>(k)),
-               static_cast<uint8_t>(std::get<2>(k))};
+    return Pen{std::get<0>(k), std::get<1>(k), static_cast<uint8_t>(std::get<2>(k))};
   }
   static void Relax(std::map<PenKey, size_t>& node, const std::optional<Pen>& pen, size_t cost) {
     auto [it, added] = node.try_emplace(ToKey(pen), cost);
@@ -156,7 +155,7 @@ class CheapestStream {
     if (it == pens_.end()) it = pens_.emplace(k, words_.ChangePen(from ? &*from : nullptr, to).size()).first;
     return it->second;
   }
-  static size_t GlyphBytes(char32_t glyph) { return glyph < 0x80 ? 1 : glyph < 0x800 ? 2 : glyph < 0x10000 ? 3 : 4; }
+  static size_t GlyphBytes(char32_t glyph) { return hosts::terminal::GlyphBytes(glyph); }
 
   template <typename Done, typename KeyOf>
   void Finish(Done& done, KeyOf key, Cursor at, const std::optional<Pen>& pen, size_t cost) {

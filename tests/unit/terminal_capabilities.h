@@ -89,4 +89,15 @@ inline Capabilities Vt100() {
   return c;
 }
 
+// The line-drawing sets: xterm's in G0 (its sgr0 ends it), tmux's and the
+// vt100's in G1, shifted in and out.
+inline Capabilities WithLineDrawing(Capabilities c, bool shifted) {
+  c.acsc = shifted ? "++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~"
+                   : "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  c.smacs = shifted ? "\x0e" : "\x1b(0";
+  c.rmacs = shifted ? "\x0f" : "\x1b(B";
+  if (shifted) c.enacs = "\x1b(B\x1b)0";
+  return c;
+}
+
 }  // namespace terminal_test

@@ -14,11 +14,14 @@
 
 namespace terminal_test {
 
+using hosts::terminal::IsLineDrawing;
 using hosts::terminal::kBold;
 using hosts::terminal::kDefaultColour;
 using hosts::terminal::kErasedColour;
+using hosts::terminal::kLineDrawing;
 using hosts::terminal::kReverse;
 using hosts::terminal::kUnderline;
+using hosts::terminal::LineDrawingGlyph;
 using hosts::terminal::Pen;
 using hosts::terminal::Style;
 
@@ -55,7 +58,9 @@ class Emulator {
         row_ = lines_ - 1;
       }
     }
-    cell(row_, col_) = Style{glyph, pen_};
+    Pen pen = pen_;
+    if (IsLineDrawing(glyph)) pen.renditions |= kLineDrawing;
+    cell(row_, col_) = Style{glyph, pen};
     last_ = glyph;
     if (col_ == cols_ - 1) {
       pending_ = true;
@@ -82,13 +87,17 @@ class Emulator {
       else if (v == 24) pen_.renditions &= static_cast<uint8_t>(~kUnderline);
       else if (v == 7) pen_.renditions |= kReverse;
       else if (v == 27) pen_.renditions &= static_cast<uint8_t>(~kReverse);
-      else if (v >= 30 && v <= 37) pen_.fg = static_cast<int16_t>(v - 30);
+      else if (v >= 30 && v <= 37) pen_.fg = v - 30;
       else if (v == 39) pen_.fg = kDefaultColour;
-      else if (v >= 40 && v <= 47) pen_.bg = static_cast<int16_t>(v - 40);
+      else if (v >= 40 && v <= 47) pen_.bg = v - 40;
       else if (v == 49) pen_.bg = kDefaultColour;
       else if ((v == 38 || v == 48) && i + 2 < p.size() && p[i + 1] == 5) {
-        (v == 38 ? pen_.fg : pen_.bg) = static_cast<int16_t>(p[i + 2]);
+        (v == 38 ? pen_.fg : pen_.bg) = p[i + 2];
         i += 2;
+      } else if ((v == 38 || v == 48) && i + 4 < p.size() && p[i + 1] == 2) {
+        (v == 38 ? pen_.fg
+                 : pen_.bg) = hosts::terminal::Rgb(static_cast<uint32_t>(p[i + 2] << 16 | p[i + 3] << 8 | p[i + 4]));
+        i += 4;
       } else {
         unknown_ += "SGR " + std::to_string(v) + ";";
       }
@@ -164,7 +173,11 @@ class Emulator {
         MoveTo(row_ - 1, col_);
         return i + 2;
       }
-      if (i + 2 < b.size() && b[i + 1] == '(') return i + 3;  // a character set
+      if (i + 2 < b.size() && b[i + 1] == '(') {  // G0: the usual set or the line-drawing one
+        g0_line_drawing_ = b[i + 2] == '0';
+        return i + 3;
+      }
+      if (i + 2 < b.size() && b[i + 1] == ')') return i + 3;  // G1: the line-drawing set, for SO
       unknown_ += "ESC;";
       return i + 1;
     }
@@ -178,10 +191,16 @@ class Emulator {
       else scrolled_ = true;
     } else if (c == '\b') {
       MoveTo(row_, col_ - 1);
-    } else if (c == 0x07 || c == 0x0e || c == 0x0f) {
-      // the bell, the character sets
+    } else if (c == 0x0e || c == 0x0f) {
+      shifted_ = c == 0x0e;  // G1 in (SO) and out (SI)
+    } else if (c == 0x07) {
+      // the bell
     } else if (c < 0x20 || c == 0x7f) {
       unknown_ += "control " + std::to_string(c) + ";";
+    } else if ((g0_line_drawing_ || shifted_) && c != ' ' && c < 0x80) {
+      Put(LineDrawingGlyph(c));
+    } else if (g0_line_drawing_ || shifted_) {
+      Put(c == ' ' ? U' ' : LineDrawingGlyph(c));
     } else {
       // UTF-8
       int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
@@ -195,6 +214,7 @@ class Emulator {
 
   int lines_, cols_;
   bool bce_;
+  bool g0_line_drawing_ = false, shifted_ = false;
   std::vector<Style> cells_;
   int row_ = 0, col_ = 0;
   bool pending_ = false;

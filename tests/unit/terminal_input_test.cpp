@@ -64,7 +64,16 @@ TEST(TerminalInput, EveryKeyFromItsBytes) {
       {"left (CSI)", "\x1b[D", {kLeft}},
       {"up (SS3)", "\x1bOA", {kUp}},
       {"left (SS3)", "\x1bOD", {kLeft}},
-      {"ctrl-up, modifier", "\x1b[1;5A", {kUp}},
+      {"ctrl-up, modifier", "\x1b[1;5A", {{0xE0, 0x8D}}},
+      {"shift-up, modifier", "\x1b[1;2A", {kUp}},
+      {"ctrl-right, SS3 modifier", "\x1bO5C", {{0xE0, 0x74}}},
+      {"alt-insert", "\x1b[2;3~", {{0, 0xA2}}},
+      {"rxvt shift-delete ($)", "\x1b[3$", {{0xE0, 0x53}}},
+      {"rxvt ctrl-page-up (^)", "\x1b[5^", {{0xE0, 0x84}}},
+      {"rxvt unknown $ form, then a key",
+       "\x1b[99$"
+       "a",
+       {{'a', 0x1E}}},
       {"home (CSI H)", "\x1b[H", {kHome}},
       {"end (CSI F)", "\x1b[F", {kEnd}},
       {"home (SS3 H)", "\x1bOH", {kHome}},
@@ -94,7 +103,7 @@ TEST(TerminalInput, EveryKeyFromItsBytes) {
       {"F12", "\x1b[24~", {{0, 0x86}}},
       {"F1 (Linux console)", "\x1b[[A", {F(1)}},
       {"F5 (Linux console)", "\x1b[[E", {F(5)}},
-      {"shift-F1 (1;2P)", "\x1b[1;2P", {F(1)}},
+      {"shift-F1 (1;2P)", "\x1b[1;2P", {{0, 0x54}}},
       {"shift-tab", "\x1b[Z", {{0, 0x0F}}},
       // The keypad in application mode: the keypad's own codes, as in the
       // window and the page.

@@ -35,6 +35,47 @@ TEST(TerminalLook, VgaColoursAsFixedXtermEntries) {
   }
 }
 
+TEST(TerminalLook, TrueColourIsThePcsOwn) {
+  const struct {
+    uint8_t attr;
+    bool intensity_backgrounds;
+    uint32_t fg, bg;
+  } rows[] = {
+      // attribute  bright backgrounds  foreground  background
+      {0x1E, false, 0xFFFF55, 0x0000AA},  // yellow on blue
+      {0x06, false, 0xAA5500, 0x000000},  // brown on black
+      {0x07, false, 0xAAAAAA, 0x000000}, {0x0F, false, 0xFFFFFF, 0x000000}, {0x74, false, 0xAA0000, 0xAAAAAA},
+      {0x08, false, 0x555555, 0x000000}, {0x9A, false, 0x55FF55, 0x0000AA},  // bit 7 blinks
+      {0x9A, true, 0x55FF55, 0x5555FF},                                      // or is a bright background
+      {0xFD, true, 0xFF55FF, 0xFFFFFF},
+  };
+  for (const auto& r : rows) {
+    CellContext c = Context(ColourDepth::kDirect);
+    c.intensity_backgrounds = r.intensity_backgrounds;
+    const Pen p = StyleOf('A', r.attr, c).pen;
+    EXPECT_EQ(p, (Pen{Rgb(r.fg), Rgb(r.bg), 0})) << std::hex << int(r.attr);
+  }
+}
+
+TEST(TerminalLook, SgrColours) {
+  const struct {
+    Colour c;
+    bool foreground;
+    const char* params;
+  } rows[] = {
+      {kDefaultColour, true, "39"},
+      {kDefaultColour, false, "49"},
+      {3, true, "33"},
+      {4, false, "44"},
+      {19, false, "48;5;19"},
+      {227, true, "38;5;227"},
+      {Rgb(0x0000AA), false, "48;2;0;0;170"},
+      {Rgb(0xFFFF55), true, "38;2;255;255;85"},
+      {Rgb(0x000000), true, "38;2;0;0;0"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(SgrColour(r.c, r.foreground), r.params);
+}
+
 TEST(TerminalLook, AnsiColoursInPcOrder) {
   // black, blue, green, cyan, red, magenta, brown, grey; bright the same
   const int expected[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -131,6 +172,69 @@ TEST(TerminalLook, GlyphsOfAllCodes) {
   EXPECT_EQ(kAscii['A'], U'A');
   // A glyph the locale shows two columns wide would break the grid.
   EXPECT_EQ(MakeGlyphTable(true, &Wide)[1], U'o');
+}
+
+TEST(TerminalLook, LineDrawingSetOutsideUtf8) {
+  // xterm's set has no solid block; the Linux console's gives its own bytes
+  // (code page 437's) for the vt100's characters.
+  const std::string xterm = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  const std::string linux_console =
+      "++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~"
+      "0\333q\304x\263";  // as if its entry said so (acsc's later pairs win)
+  const GlyphTable with_xterm = MakeGlyphTable(false, &OneColumn, xterm);
+  const GlyphTable with_linux = MakeGlyphTable(false, &OneColumn, linux_console);
+  const GlyphTable in_utf8 = MakeGlyphTable(true, &OneColumn, xterm);
+  const struct {
+    uint8_t code;
+    char32_t xterm, linux_console;
+  } rows[] = {
+      // code   with xterm's set              with the console's
+      {0xC4, LineDrawingGlyph('q'), LineDrawingGlyph(0xC4)},  // ─
+      {0xCD, LineDrawingGlyph('q'), LineDrawingGlyph(0xC4)},  // ═ as ─
+      {0xB3, LineDrawingGlyph('x'), LineDrawingGlyph(0xB3)},  // │
+      {0xBA, LineDrawingGlyph('x'), LineDrawingGlyph(0xB3)},  // ║
+      {0xDA, LineDrawingGlyph('l'), LineDrawingGlyph('l')},   // ┌
+      {0xC9, LineDrawingGlyph('l'), LineDrawingGlyph('l')},   // ╔
+      {0xD9, LineDrawingGlyph('j'), LineDrawingGlyph('j')},   // ┘
+      {0xC5, LineDrawingGlyph('n'), LineDrawingGlyph('n')},   // ┼
+      {0xDB, U'#', LineDrawingGlyph(0xDB)},                   // █: xterm's set has none
+      {0xDF, U'#', LineDrawingGlyph(0xDB)},                   // ▀ as █
+      {0xB1, LineDrawingGlyph('a'), LineDrawingGlyph('a')},   // ▒
+      {0x04, LineDrawingGlyph('`'), LineDrawingGlyph('`')},   // ♦
+      {0xF8, LineDrawingGlyph('f'), LineDrawingGlyph('f')},   // °
+      {0x18, U'^', LineDrawingGlyph('-')},                    // ↑: only the console's has arrows
+      {0x03, U'h', U'h'},                                     // ♥: in neither
+      {'A', U'A', U'A'},
+      {' ', U' ', U' '},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(with_xterm[r.code], r.xterm) << std::hex << int(r.code);
+    EXPECT_EQ(with_linux[r.code], r.linux_console) << std::hex << int(r.code);
+    EXPECT_EQ(in_utf8[r.code], hosts::Cp437ToUnicode(r.code)) << "UTF-8 needs no set";
+  }
+  // A cell of the set carries the set in its pen; its bytes are the set's.
+  CellContext c = Context(ColourDepth::kXterm256);
+  c.glyphs = &with_xterm;
+  EXPECT_EQ(StyleOf(0xC4, 0x1F, c).pen.renditions, kLineDrawing);
+  EXPECT_EQ(StyleOf('A', 0x1F, c).pen.renditions, 0);
+  std::string bytes;
+  AppendGlyph(bytes, with_linux[0xC4]);
+  AppendGlyph(bytes, with_xterm[0xC4]);
+  EXPECT_EQ(bytes, "\xC4q");
+  EXPECT_EQ(GlyphBytes(with_linux[0xC4]), 1U);
+}
+
+TEST(TerminalLook, ClosingScreenInTheLineDrawingSet) {
+  const GlyphTable glyphs = MakeGlyphTable(false, &OneColumn, "qqxxllkk");
+  std::array<uint8_t, pc::kPageBytes> page{};
+  const uint8_t row[] = {0xDA, 0xC4, 'A', 0xBF};
+  for (int i = 0; i < 4; ++i) page[2 * i] = row[i], page[2 * i + 1] = 0x07;
+  for (int i = 4; i < 80; ++i) page[2 * i] = ' ', page[2 * i + 1] = 0x07;
+  CellContext c = Context(ColourDepth::kMono);
+  c.glyphs = &glyphs;
+  c.line_drawing_on = "<on>";
+  c.line_drawing_off = "<off>";
+  EXPECT_EQ(ClosingScreen(page, {1, 0}, c, 8), "\x1b[0m\x1b[H\x1b[2J\x1b[0m<on>lq<off>A<on>k<off>    \x1b[0m\r\n");
 }
 
 TEST(TerminalLook, SgrOfStyles) {

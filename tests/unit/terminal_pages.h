@@ -32,11 +32,13 @@ struct Page {
     }
     return *this;
   }
-  std::array<Style, pc::kPageCells> Styles(ColourDepth depth, bool blink_on = true) const {
-    static const GlyphTable glyphs = MakeGlyphTable(true, [](char32_t) { return 1; });
+  // glyphs: null for a UTF-8 locale's.
+  std::array<Style, pc::kPageCells> Styles(ColourDepth depth, bool blink_on = true,
+                                           const GlyphTable* glyphs = nullptr) const {
+    static const GlyphTable utf8 = MakeGlyphTable(true, [](char32_t) { return 1; });
     CellContext context;
     context.depth = depth;
-    context.glyphs = &glyphs;
+    context.glyphs = glyphs != nullptr ? glyphs : &utf8;
     context.blink_on = blink_on;
     std::array<Style, pc::kPageCells> styles;
     for (int i = 0; i < pc::kPageCells; ++i) styles[i] = StyleOf(bytes[2 * i], bytes[2 * i + 1], context);

@@ -190,3 +190,60 @@ TEST_F(ScreenOnSocket, CentredInALargerTerminal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TerminalScreen, ColourDepthChosen) {
+  using hosts::terminal::ColourDepth;
+  using hosts::terminal::Screen;
+  hosts::terminal::Capabilities rgb_entry = terminal_test::Xterm256(), tc = terminal_test::Xterm256(),
+                                direct = terminal_test::Xterm256(), own = terminal_test::Xterm256();
+  rgb_entry.rgb = true;
+  direct.colours = 0x1000000;
+  own.setaf = "<f%p1%d>";
+  own.rgb = true;
+  const struct {
+    const char* what;
+    hosts::terminal::Capabilities caps;
+    bool no_color;
+    const char* colorterm;
+    ColourDepth depth;
+  } rows[] = {
+      // terminal                 caps                          NO_COLOR COLORTERM    depth
+      {"xterm-256color", terminal_test::Xterm256(), false, nullptr, ColourDepth::kXterm256},
+      {"COLORTERM=truecolor", terminal_test::Xterm256(), false, "truecolor", ColourDepth::kDirect},
+      {"COLORTERM=24bit", terminal_test::Xterm256(), false, "24bit", ColourDepth::kDirect},
+      {"COLORTERM=rxvt-xpm", terminal_test::Xterm256(), false, "rxvt-xpm", ColourDepth::kXterm256},
+      {"entry with RGB", rgb_entry, false, nullptr, ColourDepth::kDirect},
+      {"entry of 2^24 colours", direct, false, nullptr, ColourDepth::kDirect},
+      {"8 colours, COLORTERM=truecolor", terminal_test::Xterm8(), false, "truecolor", ColourDepth::kDirect},
+      {"colours not SGR's", own, false, "truecolor", ColourDepth::kXterm256},
+      {"NO_COLOR", terminal_test::Xterm256(), true, "truecolor", ColourDepth::kMono},
+      {"vt100", terminal_test::Vt100(), false, "truecolor", ColourDepth::kMono},
+  };
+  for (const auto& r : rows) EXPECT_EQ(Screen::ChooseDepth(r.caps, r.no_color, r.colorterm), r.depth) << r.what;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreenOnSocket, TheScrollingRegionFollowsTheSize) {
+  // Grown from 24 rows to 25 after taking the terminal: a region of the 24
+  // would scroll the page at its last row.
+  Make(terminal_test::Xterm256(), 24, 80);
+  screen_->set_advice("Make the window larger.");
+  Put(0, 0, 'G', 0x07);
+  screen_->Enter();
+  const std::string small = Present();
+  EXPECT_NE(small.find("\x1b[1;24r"), std::string::npos);
+  EXPECT_NE(small.find("this one is 80 x 24.\r\nMake the window larger."), std::string::npos);
+  screen_->Resize(25, 80);
+  const std::string grown = Present();
+  EXPECT_NE(grown.find("\x1b[1;25r"), std::string::npos);
+  EXPECT_NE(grown.find('G'), std::string::npos);
+  screen_->Resize(25, 100);  // only wider: the region stays
+  EXPECT_EQ(Present().find("\x1b[1;25r"), std::string::npos);
+}
+
+}  // namespace

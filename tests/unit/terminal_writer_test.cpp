@@ -115,6 +115,16 @@ TEST(TerminalVocabulary, PenChangesSendOnlyWhatDiffers) {
       {"plain", true, {3, 4, kUnderline}, {3, 4, 0}, "</u>"},
       {"plain", true, {3, 4, 0}, {3, -1, kReverse}, "<0><r><f3>"},
       {"plain", false, {}, {3, 4, kBold}, "<0><b><f3><g4>"},
+      // 24-bit colours: the PC's own values, still only what differs.
+      {"xterm256", false, {}, {Rgb(0xFFFF55), Rgb(0x0000AA), 0}, "\x1b[0;38;2;255;255;85;48;2;0;0;170m"},
+      {"xterm256", true, {Rgb(0xFFFF55), Rgb(0x0000AA), 0}, {Rgb(0xAA5500), Rgb(0x0000AA), 0}, "\x1b[38;2;170;85;0m"},
+      {"xterm256",
+       true,
+       {Rgb(0xFFFFFF), Rgb(0x0000AA), 0},
+       {Rgb(0xFFFFFF), Rgb(0xAAAAAA), 0},
+       "\x1b[48;2;170;170;170m"},
+      {"xterm256", true, {Rgb(0xFFFFFF), Rgb(0x0000AA), 0}, {}, "\x1b[m"},
+      {"plain", true, {}, {Rgb(0x00AA00), -1, 0}, "\x1b[38;2;0;170;0m"},
   };
   const Vocabulary xterm256(Xterm256(), 25, 80), xterm8(Xterm8(), 25, 80), vt100(Vt100(), 25, 80), other(plain, 25, 80);
   for (const auto& r : rows) {
@@ -124,6 +134,93 @@ TEST(TerminalVocabulary, PenChangesSendOnlyWhatDiffers) {
         << t << " " << r.from.fg << "/" << r.from.bg << "/" << int(r.from.renditions) << " to " << r.to.fg << "/"
         << r.to.bg << "/" << int(r.to.renditions);
   }
+}
+
+// The steps of a change of pen, each a table.
+TEST(TerminalVocabulary, PenChangeSteps) {
+  const Vocabulary xterm8(Xterm8(), 25, 80), vt100(Vt100(), 25, 80);
+  const Pen plain{}, bold_red{1, 4, kBold}, red{1, 4, 0}, rgb{Rgb(0xAA5500), Rgb(0x000000), kUnderline};
+  const struct {
+    Pen to;
+    const char* from_reset;
+  } resets[] = {
+      // to        from a reset
+      {plain, ""},
+      {bold_red, "0;1;31;44"},
+      {red, "0;31;44"},
+      {{-1, -1, kReverse | kUnderline}, "0;4;7"},
+      {rgb, "0;4;38;2;170;85;0;48;2;0;0;0"},
+  };
+  for (const auto& r : resets) EXPECT_EQ(xterm8.SgrFromReset(r.to), r.from_reset) << r.from_reset;
+
+  const struct {
+    const Vocabulary* words;
+    Pen from, to;
+    bool can_turn_off;
+    const char* changes;
+  } changes[] = {
+      // terminal  from       to         turn off  what differs
+      {&xterm8, bold_red, red, true, "22"},          {&xterm8, red, bold_red, true, "1"},
+      {&xterm8, red, plain, true, "39;49"},          {&xterm8, plain, rgb, true, "4;38;2;170;85;0;48;2;0;0;0"},
+      {&vt100, {-1, -1, kBold}, plain, false, "22"}, {&vt100, plain, {-1, -1, kBold}, true, "1"},
+  };
+  for (const auto& c : changes) {
+    EXPECT_EQ(c.words->SgrCanTurnOff(c.from, c.to), c.can_turn_off) << c.changes;
+    EXPECT_EQ(c.words->SgrChanges(c.from, c.to), c.changes);
+  }
+
+  // Separate sequences: which changes start with a reset.
+  Capabilities own = Xterm8();
+  own.bold = "<b>";
+  own.rmul = "</u>";
+  const Vocabulary separate(own, 25, 80);
+  const struct {
+    bool known;
+    Pen from, to;
+    bool reset;
+  } separates[] = {
+      // known  from                     to                  reset
+      {false, {}, red, true},
+      {true, red, bold_red, false},
+      {true, bold_red, red, true},             // bold has no end of its own
+      {true, {1, 4, kUnderline}, red, false},  // underlining has
+      {true, red, {-1, 4, 0}, true},           // the default foreground
+      {true, red, {1, -1, 0}, true},           // the default background
+      {true, red, {2, 5, 0}, false},
+  };
+  for (const auto& s : separates)
+    EXPECT_EQ(separate.NeedsReset(s.known ? &s.from : nullptr, s.to), s.reset)
+        << s.from.fg << "/" << s.from.bg << "/" << int(s.from.renditions) << " to " << s.to.fg << "/" << s.to.bg;
+}
+
+TEST(TerminalVocabulary, LineDrawingSetInAndOut) {
+  const Vocabulary xterm(WithLineDrawing(Xterm256(), false), 25, 80), tmux(WithLineDrawing(Tmux256(), true), 25, 80);
+  Capabilities own = WithLineDrawing(Xterm8(), true);
+  own.bold = "<b>";
+  own.sgr0 = "<0>\x0f";  // its reset ends the set too
+  const Vocabulary separate(own, 25, 80), utf8(Xterm256(), 25, 80);
+  const Pen white{231, 19, 0}, white_lines{231, 19, kLineDrawing}, yellow_lines{227, 19, kLineDrawing};
+  const struct {
+    const Vocabulary* words;
+    bool known;
+    Pen from, to;
+    const char* bytes;
+  } rows[] = {
+      // terminal  known  from         to             bytes
+      {&xterm, true, white, white_lines, "\x1b(0"},
+      {&xterm, true, white_lines, white, "\x1b(B"},
+      {&xterm, true, white_lines, yellow_lines, "\x1b[38;5;227m"},  // the set stays
+      {&xterm, false, {}, white_lines, "\x1b[0;38;5;231;48;5;19m\x1b(0"},
+      {&xterm, false, {}, white, "\x1b[0;38;5;231;48;5;19m\x1b(B"},  // not known: said
+      {&tmux, true, white, yellow_lines, "\x1b[38;5;227m\x0e"},
+      {&tmux, true, yellow_lines, {}, "\x1b[m\x0f"},
+      {&separate, true, {3, 4, kBold | kLineDrawing}, {3, 4, kLineDrawing}, "<0>\x0f\x1b[33m\x1b[44m\x0e"},
+      {&separate, true, {3, 4, kBold | kLineDrawing}, {3, 4, 0}, "<0>\x0f\x1b[33m\x1b[44m"},
+      {&utf8, false, {}, white, "\x1b[0;38;5;231;48;5;19m"},  // no set: never a word of it
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(Shown(r.words->ChangePen(r.known ? &r.from : nullptr, r.to)), Shown(r.bytes))
+        << r.from.fg << "/" << int(r.from.renditions) << " to " << r.to.fg << "/" << int(r.to.renditions);
 }
 
 TEST(TerminalVocabulary, BlanksShowOnlyTheirBackground) {
@@ -230,6 +327,28 @@ TEST(TerminalWriter, BytesForAChange) {
   }
 }
 
+TEST(TerminalWriter, TheCheapestWayToDrawARun) {
+  using Way = Writer::Way;
+  const struct {
+    const char* what;
+    Writer::RunCosts costs;
+    int n;
+    Writer::Choice choice;
+  } rows[] = {
+      // what                        change glyph rep ech-pen ech onward staying  n   way          bytes
+      {"one cell: written", {0, 1, 0, 0, 0, 0, 0}, 1, {Way::kWrite, 1}},
+      {"a line of 40: repeated", {0, 3, 6, 0, 0, 0, 0}, 40, {Way::kRepeat, 6}},
+      {"repeat no shorter: written", {5, 1, 5, 0, 0, 0, 0}, 5, {Way::kWrite, 10}},
+      {"blanks: erased", {0, 1, 0, 0, 4, 0, 0}, 30, {Way::kErase, 4}},
+      {"erased, but the move on costs", {0, 1, 0, 0, 4, 0, 8}, 5, {Way::kWrite, 5}},
+      {"erasing needs its own pen", {0, 1, 0, 11, 4, 0, 0}, 12, {Way::kWrite, 12}},
+      {"a pen change counts for each", {11, 1, 6, 0, 4, 3, 3}, 20, {Way::kErase, 7}},
+      {"equal: written first", {0, 1, 4, 0, 4, 0, 0}, 4, {Way::kWrite, 4}},
+      {"UTF-8 glyphs: 3 bytes each", {0, 3, 0, 0, 0, 0, 0}, 4, {Way::kWrite, 12}},
+  };
+  for (const auto& r : rows) EXPECT_EQ(Writer::CheapestWay(r.costs, r.n), r.choice) << r.what;
+}
+
 TEST(TerminalWriter, ABlankScreenIsErasedRowByRow) {
   const Vocabulary words(Xterm256(), 25, 80);
   Writer writer(&words);
@@ -276,13 +395,21 @@ TEST(TerminalWriter, TheTerminalShowsWhatWasWritten) {
     const char* name;
     Capabilities caps;
     ColourDepth depth;
+    bool line_drawing = false;  // in a locale that is not UTF-8, with the terminal's line-drawing set
   } terminals[] = {
       {"xterm-256color", Xterm256(), ColourDepth::kXterm256},
+      {"xterm-256color, 24-bit", Xterm256(), ColourDepth::kDirect},
       {"xterm", Xterm8(), ColourDepth::kAnsi8},
       {"tmux-256color", Tmux256(), ColourDepth::kXterm256},
+      {"tmux-256color, 24-bit", Tmux256(), ColourDepth::kDirect},
       {"vt100", Vt100(), ColourDepth::kMono},
+      {"xterm-256color, line drawing", WithLineDrawing(Xterm256(), false), ColourDepth::kXterm256, true},
+      {"tmux-256color, line drawing", WithLineDrawing(Tmux256(), true), ColourDepth::kXterm256, true},
+      {"vt100, line drawing", WithLineDrawing(Vt100(), true), ColourDepth::kMono, true},
   };
   for (const auto& t : terminals) {
+    const GlyphTable glyphs = MakeGlyphTable(
+        !t.line_drawing, [](char32_t) { return 1; }, t.caps.acsc);
     for (const auto& [lines, cols] : {std::pair{25, 80}, std::pair{31, 100}}) {
       SCOPED_TRACE(std::string(t.name) + " " + std::to_string(cols) + "x" + std::to_string(lines));
       std::mt19937 random(7);
@@ -290,7 +417,7 @@ TEST(TerminalWriter, TheTerminalShowsWhatWasWritten) {
       const Vocabulary words(t.caps, lines, cols);
       Writer writer(&words);
       Emulator terminal(lines, cols, t.caps.bce);
-      terminal.Feed(t.caps.sgr0 + t.caps.clear);
+      terminal.Feed(t.caps.enacs + t.caps.sgr0 + t.caps.clear);
       writer.Cleared();
       const int top = (lines - 25) / 2, left = (cols - 80) / 2;
       Page page;
@@ -298,7 +425,7 @@ TEST(TerminalWriter, TheTerminalShowsWhatWasWritten) {
         RandomChange(page, random);
         const bool blink_on = pick(2) == 0;
         const int cursor = pick(3) == 0 ? pick(pc::kPageCells) : -1;
-        const auto want = page.Styles(t.depth, blink_on);
+        const auto want = page.Styles(t.depth, blink_on, &glyphs);
         std::string out;
         writer.Draw(want, top, left, cursor, out);
         if (cursor >= 0) writer.MoveTo({top + cursor / 80, left + cursor % 80}, out);

@@ -1,5 +1,6 @@
 #include "hosts/terminal/input.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -74,7 +75,56 @@ constexpr std::array<pc::Key, 4> kControlPunctuation = {{
     {0x1F, 0x0C},  // Ctrl-minus
 }};
 
+void Push(const ModifiedKey& k, std::vector<pc::Key>& keys) {
+  if (pc::Key key; KeyFor(k.key, k.mods, &key)) keys.push_back(key);
+}
+
+// The modifiers of a sequence's parameters: xterm's in the second ("1;5"),
+// or in the only one of an SS3 form ("5").
+Modifiers ParameterModifiers(std::string_view params, bool only_one_is_modifiers) {
+  const size_t semi = params.find(';');
+  std::string_view field = semi != std::string_view::npos ? params.substr(semi + 1)
+                           : only_one_is_modifiers        ? params
+                                                          : std::string_view();
+  int n = 0;
+  std::from_chars(field.data(), field.data() + field.size(), n);
+  return XtermModifiers(n);
+}
+
 }  // namespace
+
+InputParser::InputParser(bool utf8, std::vector<KeySequence> sequences)
+    : utf8_(utf8), sequences_(std::move(sequences)) {
+  std::sort(sequences_.begin(), sequences_.end(),
+            [](const KeySequence& a, const KeySequence& b) { return a.bytes < b.bytes; });
+}
+
+void InputParser::StartMatching() {
+  state_ = State::kEscape;
+  matching_ = !sequences_.empty();
+  since_esc_ = "\x1b";
+}
+
+void InputParser::Match(uint8_t b, std::vector<pc::Key>& keys) {
+  since_esc_ += static_cast<char>(b);
+  const auto at = std::lower_bound(sequences_.begin(), sequences_.end(), since_esc_,
+                                   [](const KeySequence& s, const std::string& bytes) { return s.bytes < bytes; });
+  if (at != sequences_.end() && at->bytes == since_esc_) {
+    matching_ = false;
+    state_ = State::kGround;
+    Push(at->key, keys);
+    return;
+  }
+  if (at != sequences_.end() && at->bytes.compare(0, since_esc_.size(), since_esc_) == 0) return;  // more to come
+  Unmatched(keys);
+}
+
+void InputParser::Unmatched(std::vector<pc::Key>& keys) {
+  matching_ = false;
+  const std::string rest = since_esc_.substr(1);
+  state_ = State::kEscape;
+  for (char c : rest) Byte(static_cast<uint8_t>(c), keys);
+}
 
 void InputParser::Feed(std::string_view bytes, int64_t now_ms, std::vector<pc::Key>& keys) {
   Tick(now_ms, keys);
@@ -84,6 +134,10 @@ void InputParser::Feed(std::string_view bytes, int64_t now_ms, std::vector<pc::K
 
 void InputParser::Tick(int64_t now_ms, std::vector<pc::Key>& keys) {
   if (state_ == State::kGround || now_ms - last_byte_ms_ < kEscDelayMs) return;
+  // Part of none of the terminal's sequences: what came is read as it is
+  // (an Esc inside starts a match of its own, left as late as the first).
+  while (matching_) Unmatched(keys);
+  if (state_ == State::kGround) return;
   if (state_ == State::kEscape) keys.push_back(KeyFor(K::kEscape));
   // Anything else left unfinished is a fragment of a sequence: dropped whole.
   state_ = State::kGround;
@@ -93,6 +147,10 @@ void InputParser::Tick(int64_t now_ms, std::vector<pc::Key>& keys) {
 int64_t InputParser::Deadline() const { return state_ == State::kGround ? -1 : last_byte_ms_ + kEscDelayMs; }
 
 void InputParser::Byte(uint8_t b, std::vector<pc::Key>& keys) {
+  if (matching_) {
+    Match(b, keys);
+    return;
+  }
   switch (state_) {
     case State::kGround: Ground(b, keys); return;
 
@@ -109,6 +167,7 @@ void InputParser::Byte(uint8_t b, std::vector<pc::Key>& keys) {
       }
       if (b == 0x1B) {  // Esc Esc: the first was the key itself
         keys.push_back(KeyFor(K::kEscape));
+        StartMatching();
         return;
       }
       state_ = State::kGround;
@@ -120,6 +179,13 @@ void InputParser::Byte(uint8_t b, std::vector<pc::Key>& keys) {
       return;  // other Alt combinations: swallowed
 
     case State::kCsi:
+      // rxvt ends its Shift forms of ESC [ n ~ with $, which ECMA-48 would
+      // have be an intermediate byte.
+      if (b == '$' && !params_.empty() && params_.find_first_not_of("0123456789") == std::string::npos) {
+        state_ = State::kGround;
+        FinishCsi(b, keys);
+        return;
+      }
       if (b >= 0x20 && b <= 0x3F) {  // parameter and intermediate bytes
         if (params_.size() < 32) params_ += static_cast<char>(b);
         return;
@@ -179,7 +245,7 @@ void InputParser::Byte(uint8_t b, std::vector<pc::Key>& keys) {
 
 void InputParser::Ground(uint8_t b, std::vector<pc::Key>& keys) {
   switch (b) {
-    case 0x1B: state_ = State::kEscape; return;
+    case 0x1B: StartMatching(); return;
     case 0x0D:
     case 0x0A: keys.push_back(KeyFor(K::kEnter)); return;
     case 0x08:
@@ -221,8 +287,7 @@ void InputParser::FinishCsi(uint8_t final_byte, std::vector<pc::Key>& keys) {
   // Intermediate bytes make it some other sequence.
   for (char c : params)
     if (c < 0x30) return;
-  // The first parameter picks the key; a second one (modifiers) is ignored, as
-  // Shift with a cursor key is the cursor key itself to the BIOS.
+  // The first parameter picks the key, a second one gives the modifiers.
   int first = 0;
   const size_t semi = params.find(';');
   const std::string_view head = params.substr(0, semi);
@@ -230,10 +295,16 @@ void InputParser::FinishCsi(uint8_t final_byte, std::vector<pc::Key>& keys) {
     auto [ptr, ec] = std::from_chars(head.data(), head.data() + head.size(), first);
     if (ec != std::errc() || ptr != head.data() + head.size()) return;
   }
+  Modifiers mods = ParameterModifiers(params, false);
+  // rxvt's forms of ESC [ n ~: Shift ($), Ctrl (^), Ctrl+Shift (@).
+  if (final_byte == '$' || final_byte == '^' || final_byte == '@') {
+    mods = {final_byte != '^', final_byte != '$', false};
+    final_byte = '~';
+  }
   if (final_byte == '~') {
     for (const TildeEntry& e : kTilde)
       if (e.n == first) {
-        keys.push_back(KeyFor(e.key));
+        Push({e.key, mods}, keys);
         return;
       }
     return;
@@ -243,13 +314,13 @@ void InputParser::FinishCsi(uint8_t final_byte, std::vector<pc::Key>& keys) {
     return;
   }
   NamedKey key;
-  if (first <= 1 && LetterKey(final_byte, &key)) keys.push_back(KeyFor(key));
+  if (first <= 1 && LetterKey(final_byte, &key)) Push({key, mods}, keys);
 }
 
 void InputParser::FinishSs3(uint8_t final_byte, std::vector<pc::Key>& keys) {
   NamedKey key;
   if (LetterKey(final_byte, &key)) {
-    keys.push_back(KeyFor(key));
+    Push({key, ParameterModifiers(params_, true)}, keys);
     return;
   }
   for (const KeypadEntry& e : kKeypad)

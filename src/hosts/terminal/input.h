@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hosts/common/utf8.h"
+#include "hosts/terminal/keys.h"
 #include "pc/machine.h"
 
 namespace hosts::terminal {
@@ -20,8 +21,9 @@ inline constexpr int64_t kEscDelayMs = 50;
 class InputParser {
  public:
   // utf8: the terminal sends UTF-8; otherwise bytes from 80h up are read as
-  // Latin-1.
-  explicit InputParser(bool utf8 = true) : utf8_(utf8) {}
+  // Latin-1. sequences: the terminal's own (KeySequencesOf), known before
+  // the general forms of ECMA-48's and the vt220's keys.
+  explicit InputParser(bool utf8 = true, std::vector<KeySequence> sequences = {});
 
   // Bytes that arrived at now_ms; each complete key is appended to keys.
   void Feed(std::string_view bytes, int64_t now_ms, std::vector<pc::Key>& keys);
@@ -38,8 +40,16 @@ class InputParser {
   void FinishCsi(uint8_t final_byte, std::vector<pc::Key>& keys);
   void FinishSs3(uint8_t final_byte, std::vector<pc::Key>& keys);
   void Character(char32_t ch, std::vector<pc::Key>& keys);
+  // Since an Esc: the bytes matched against the terminal's own sequences.
+  void Match(uint8_t b, std::vector<pc::Key>& keys);
+  void StartMatching();
+  // What came since the Esc is none of them: read in the general forms.
+  void Unmatched(std::vector<pc::Key>& keys);
 
   bool utf8_;
+  std::vector<KeySequence> sequences_;  // sorted by their bytes
+  bool matching_ = false;
+  std::string since_esc_;
   State state_ = State::kGround;
   std::string params_;   // parameter and intermediate bytes of a CSI
   Utf8Decoder decoder_;  // a UTF-8 character being assembled

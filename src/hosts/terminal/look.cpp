@@ -72,14 +72,53 @@ char AsciiGlyph(uint8_t code) {
   return kAsciiHigh[code - 128];
 }
 
-GlyphTable MakeGlyphTable(bool utf8, int (*columns)(char32_t)) {
+char Vt100LineDrawing(uint8_t code) {
+  // 0xB0 to 0xDF: shades, lines and corners, blocks; 16 to a line.
+  static constexpr std::string_view kBoxes =
+      "aaaxuuukkuxkjjjk"  // B0 ░▒▓│┤╡╢╖╕╣║╗╝╜╛┐
+      "mvwtqnttmlvwtqnv"  // C0 └┴┬├─┼╞╟╚╔╩╦╠═╬╧
+      "vwwmmllnnjl00000"  // D0 ╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀
+      ;
+  static_assert(kBoxes.size() == 48);
+  if (code >= 0xB0 && code < 0xE0) return kBoxes[code - 0xB0];
+  switch (code) {
+    case 0x04: return '`';  // ♦
+    case 0x18: return '-';  // ↑
+    case 0x19: return '.';  // ↓
+    case 0x1A: return '+';  // →
+    case 0x1B: return ',';  // ←
+    case 0x9C: return '}';  // £
+    case 0xE3: return '{';  // π
+    case 0xF1: return 'g';  // ±
+    case 0xF2: return 'z';  // ≥
+    case 0xF3: return 'y';  // ≤
+    case 0xF8: return 'f';  // °
+    case 0xF9:              // ∙
+    case 0xFA: return '~';  // ·
+    default: return 0;
+  }
+}
+
+GlyphTable MakeGlyphTable(bool utf8, int (*columns)(char32_t), std::string_view acsc) {
+  std::array<uint8_t, 128> drawn_as{};  // the terminal's byte for each vt100 character
+  for (size_t i = 0; i + 1 < acsc.size(); i += 2)
+    if (static_cast<uint8_t>(acsc[i]) < 128)
+      drawn_as[static_cast<uint8_t>(acsc[i])] = static_cast<uint8_t>(acsc[i + 1]);
   GlyphTable table{};
   for (int code = 0; code < 256; ++code) {
     const char32_t u = Cp437ToUnicode(static_cast<uint8_t>(code));
     const bool shown = utf8 && (u < 0x80 || columns(u) == 1);
-    table[code] = shown ? u : static_cast<char32_t>(AsciiGlyph(static_cast<uint8_t>(code)));
+    const uint8_t vt100 = static_cast<uint8_t>(Vt100LineDrawing(static_cast<uint8_t>(code)));
+    if (shown) table[code] = u;
+    else if (!utf8 && vt100 != 0 && drawn_as[vt100] != 0) table[code] = LineDrawingGlyph(drawn_as[vt100]);
+    else table[code] = static_cast<char32_t>(AsciiGlyph(static_cast<uint8_t>(code)));
   }
   return table;
+}
+
+void AppendGlyph(std::string& out, char32_t glyph) {
+  if (IsLineDrawing(glyph)) out += static_cast<char>(glyph & 0xFF);
+  else AppendUtf8(out, glyph);
 }
 
 Style StyleOf(uint8_t code, uint8_t attr, const CellContext& context) {
@@ -88,6 +127,7 @@ Style StyleOf(uint8_t code, uint8_t attr, const CellContext& context) {
   const bool glyph_hidden = blinking && !context.blink_on;
   Style s;
   s.glyph = glyph_hidden ? U' ' : (*context.glyphs)[code];
+  if (IsLineDrawing(s.glyph)) s.pen.renditions = kLineDrawing;
 
   switch (context.depth) {
     case ColourDepth::kMono: {
@@ -96,10 +136,11 @@ Style StyleOf(uint8_t code, uint8_t attr, const CellContext& context) {
       const int low = attr & 0x77;
       if (low == 0x00) {
         s.glyph = U' ';
+        s.pen.renditions = 0;
         return s;
       }
       if (low == 0x70) {
-        s.pen.renditions = kReverse;
+        s.pen.renditions |= kReverse;
       } else {
         if (attr & 0x08) s.pen.renditions |= kBold;
         if (low == 0x01 && !glyph_hidden) s.pen.renditions |= kUnderline;
@@ -107,14 +148,19 @@ Style StyleOf(uint8_t code, uint8_t attr, const CellContext& context) {
       return s;
     }
     case ColourDepth::kXterm256: {
-      s.pen.fg = static_cast<int16_t>(XtermColour(attr & 0x0F));
-      s.pen.bg = static_cast<int16_t>(XtermColour(context.intensity_backgrounds ? attr >> 4 : (attr >> 4) & 7));
+      s.pen.fg = XtermColour(attr & 0x0F);
+      s.pen.bg = XtermColour(context.intensity_backgrounds ? attr >> 4 : (attr >> 4) & 7);
+      return s;
+    }
+    case ColourDepth::kDirect: {
+      s.pen.fg = Rgb(kVgaPalette[attr & 0x0F]);
+      s.pen.bg = Rgb(kVgaPalette[context.intensity_backgrounds ? attr >> 4 : (attr >> 4) & 7]);
       return s;
     }
     case ColourDepth::kAnsi8: {
-      s.pen.fg = static_cast<int16_t>(AnsiColour(attr & 7));
-      s.pen.bg = static_cast<int16_t>(AnsiColour((attr >> 4) & 7));
-      if (attr & 0x08) s.pen.renditions = kBold;
+      s.pen.fg = AnsiColour(attr & 7);
+      s.pen.bg = AnsiColour((attr >> 4) & 7);
+      if (attr & 0x08) s.pen.renditions |= kBold;
       return s;
     }
   }
@@ -135,17 +181,22 @@ bool PageBlinks(std::span<const uint8_t> page, const CellContext& context) {
   return false;
 }
 
+std::string SgrColour(Colour c, bool foreground) {
+  const char* const ground = foreground ? "3" : "4";
+  if (c == kDefaultColour) return std::string(ground) + "9";
+  if (c < 8) return ground + std::to_string(c);
+  if (!IsRgb(c)) return ground + std::string("8;5;") + std::to_string(c);
+  return ground + std::string("8;2;") + std::to_string((c >> 16) & 0xFF) + ";" + std::to_string((c >> 8) & 0xFF) + ";" +
+         std::to_string(c & 0xFF);
+}
+
 std::string Sgr(const Pen& pen) {
   std::string s = "\x1b[0";
   if (pen.renditions & kBold) s += ";1";
   if (pen.renditions & kUnderline) s += ";4";
   if (pen.renditions & kReverse) s += ";7";
-  const auto colour = [&s](int16_t c, char ansi, const char* indexed) {
-    if (c == kDefaultColour) return;
-    s += c < 8 ? std::string(";") + ansi + std::to_string(c) : indexed + std::to_string(c);
-  };
-  colour(pen.fg, '3', ";38;5;");
-  colour(pen.bg, '4', ";48;5;");
+  if (pen.fg != kDefaultColour) s += ";" + SgrColour(pen.fg, true);
+  if (pen.bg != kDefaultColour) s += ";" + SgrColour(pen.bg, false);
   return s + "m";
 }
 
@@ -155,13 +206,20 @@ std::string ClosingScreen(std::span<const uint8_t> page, pc::Cursor cursor, cons
   std::string out = "\x1b[0m\x1b[H\x1b[2J";
   for (int row = 0; row < cursor.row; ++row) {
     Pen current{-2, -2, 0xFF};  // none: the first cell sets its own
+    bool line_drawing = false;
     for (int col = 0; col < cols; ++col) {
       const size_t at = static_cast<size_t>(row * pc::kColumns + col) * 2;
-      const Style s = StyleOf(page[at], page[at + 1], context);
+      Style s = StyleOf(page[at], page[at + 1], context);
+      s.pen.renditions &= static_cast<uint8_t>(~kLineDrawing);  // a mode of its own, below
       if (s.pen != current) out += Sgr(s.pen);
       current = s.pen;
-      AppendUtf8(out, s.glyph);
+      if (IsLineDrawing(s.glyph) != line_drawing) {
+        line_drawing = !line_drawing;
+        out += line_drawing ? context.line_drawing_on : context.line_drawing_off;
+      }
+      AppendGlyph(out, s.glyph);
     }
+    if (line_drawing) out += context.line_drawing_off;
     out += "\x1b[0m\r\n";
   }
   return out;

@@ -16,16 +16,25 @@ int Origin(int size, int used) { return size > used ? (size - used) / 2 : 0; }
 
 }  // namespace
 
-ColourDepth Screen::ChooseDepth(const Capabilities& caps, bool no_color) {
+ColourDepth Screen::ChooseDepth(const Capabilities& caps, bool no_color, const char* colorterm) {
   if (no_color || caps.setaf.empty() || caps.setab.empty() || caps.colours < 8) return ColourDepth::kMono;
+  const std::string_view said = colorterm != nullptr ? colorterm : "";
+  const bool direct = said == "truecolor" || said == "24bit" || caps.rgb || caps.colours > 256;
+  if (direct && caps.setaf.compare(0, 2, "\x1b[") == 0) return ColourDepth::kDirect;
   return caps.colours >= 256 ? ColourDepth::kXterm256 : ColourDepth::kAnsi8;
 }
 
 Screen::Screen(const Capabilities& caps, ColourDepth depth, bool utf8, int lines, int cols, int fd)
     : caps_(caps), fd_(fd), lines_(lines), cols_(cols) {
-  glyphs_ = MakeGlyphTable(utf8, &Columns);
+  // Outside UTF-8 the frames and blocks are drawn with the terminal's
+  // line-drawing set where it has one; in UTF-8 it is never needed.
+  if (utf8 || caps_.acsc.empty() || caps_.smacs.empty() || caps_.rmacs.empty())
+    caps_.acsc.clear(), caps_.smacs.clear(), caps_.rmacs.clear(), caps_.enacs.clear();
+  glyphs_ = MakeGlyphTable(utf8, &Columns, caps_.acsc);
   context_.depth = depth;
   context_.glyphs = &glyphs_;
+  context_.line_drawing_on = caps_.smacs;
+  context_.line_drawing_off = caps_.rmacs;
   Resized();
 }
 
@@ -41,6 +50,8 @@ void Screen::Resized() {
 
 void Screen::Resize(int lines, int cols) {
   if (lines == lines_ && cols == cols_) return;
+  // A scrolling region set for the old size would cut the new one short.
+  if (entered_ && lines != lines_ && !caps_.csr.empty()) out_ += Expand(caps_.csr, 0, lines - 1);
   lines_ = lines;
   cols_ = cols;
   Resized();
@@ -48,7 +59,7 @@ void Screen::Resize(int lines, int cols) {
 
 void Screen::Enter() {
   if (!entered_) {
-    out_ += caps_.smcup;
+    out_ += caps_.smcup + caps_.smkx + caps_.enacs;
     // A scrolling region left by another program would make a line feed scroll.
     if (!caps_.csr.empty()) out_ += Expand(caps_.csr, 0, lines_ - 1);
   }
@@ -64,7 +75,7 @@ void Screen::Leave() {
     out_.clear();  // the terminal never saw the program
     return;
   }
-  out_ += caps_.sgr0 + caps_.cnorm;
+  out_ += caps_.rmacs + caps_.sgr0 + caps_.cnorm + caps_.rmkx;
   if (caps_.rmcup.empty()) out_ += Expand(caps_.cup, lines_ - 1, 0);
   out_ += caps_.rmcup;
   Flush();
@@ -72,7 +83,7 @@ void Screen::Leave() {
 }
 
 void Screen::Clear() {
-  out_ += caps_.sgr0 + caps_.clear;
+  out_ += caps_.sgr0 + caps_.rmacs + caps_.clear;
   writer_->Cleared();
   valid_ = true;
 }
@@ -113,6 +124,7 @@ void Screen::Present(const pc::Machine& m, bool blink_on) {
     if (!too_small_ || !valid_) {
       Clear();
       out_ += TooSmallMessage(cols_, lines_);
+      if (!advice_.empty()) out_ += "\r\n" + advice_;
       writer_->Forget();
       too_small_ = true;
     }
@@ -142,6 +154,7 @@ void Screen::Present(const pc::Machine& m, bool blink_on) {
     const Style& look = attributes_[attr];
     page_[i].glyph = look.glyph == U' ' ? U' ' : glyphs_[code];
     page_[i].pen = look.pen;
+    if (IsLineDrawing(page_[i].glyph)) page_[i].pen.renditions |= kLineDrawing;
     if (!blinking && (attr & 0x80)) blinking = CellBlinks(code, attr, context_);
   }
   blinking_ = blinking;

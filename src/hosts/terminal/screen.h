@@ -19,8 +19,10 @@ namespace hosts::terminal {
 
 class Screen {
  public:
-  // What the terminal shows best; mono when no_color.
-  static ColourDepth ChooseDepth(const Capabilities& caps, bool no_color);
+  // What the terminal shows best; mono when no_color. 24-bit colour where
+  // COLORTERM (colorterm, null when unset) says truecolor or 24bit, or the
+  // entry says so (RGB, Tc, more than 256 colours), and its colours are SGR's.
+  static ColourDepth ChooseDepth(const Capabilities& caps, bool no_color, const char* colorterm = nullptr);
 
   // For a terminal of lines x cols with these capabilities, written to fd.
   Screen(const Capabilities& caps, ColourDepth depth, bool utf8, int lines, int cols, int fd);
@@ -49,6 +51,9 @@ class Screen {
   bool too_small() const { return too_small_; }
 
   const CellContext& context() const { return context_; }
+  // The capabilities it uses: the terminal's, without the line-drawing set
+  // where it is not needed.
+  const Capabilities& caps() const { return caps_; }
   // What the writer knows of the terminal, and the words it speaks to it in.
   const Writer& writer() const { return *writer_; }
   const Vocabulary& words() const { return *words_; }
@@ -58,6 +63,8 @@ class Screen {
 
   // "Talven needs a terminal of 80 x 25; this one is 70 x 20."
   static std::string TooSmallMessage(int cols, int rows);
+  // The line under that message which says what to do (fit.h's Advice).
+  void set_advice(std::string advice) { advice_ = std::move(advice); }
 
  private:
   void Resized();
@@ -66,6 +73,7 @@ class Screen {
   void Flush();
 
   Capabilities caps_;
+  std::string advice_;
   int fd_;
   GlyphTable glyphs_{};
   CellContext context_;

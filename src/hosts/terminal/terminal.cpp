@@ -27,7 +27,9 @@
 #include "hosts/common/run_frame.h"
 #include "hosts/common/signals.h"
 #include "hosts/common/speaker.h"
+#include "hosts/terminal/fit.h"
 #include "hosts/terminal/input.h"
+#include "hosts/terminal/keys.h"
 #include "hosts/terminal/modes.h"
 #include "hosts/terminal/screen.h"
 #include "hosts/terminal/terminfo.h"
@@ -75,6 +77,24 @@ bool Utf8Locale() {
   return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
+// How long a terminal asked to grow has to do it: a window manager's round
+// trip; a terminal that ignores the request costs the player this once.
+constexpr int64_t kGrowWaitNs = 500'000'000;
+
+void WriteAll(const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (n <= 0 && errno != EINTR) return;
+    if (n > 0) done += static_cast<size_t>(n);
+  }
+}
+
+TextSize SizeNow() {
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) return {};
+  return {ws.ws_row, ws.ws_col};
+}
+
 bool NoColorWanted() {
   const char* v = std::getenv("NO_COLOR");
   return v != nullptr && v[0] != '\0';
@@ -115,6 +135,13 @@ class TerminalHost final : public RealTimeHost {
   void Follow() override;
 
   void InstallSignals();
+  // What a crash writes to give the terminal back, made ready in advance.
+  void ArmCrashRestore();
+  // Asks a terminal short of 80 x 25 to grow where it may (PlanGrow), and
+  // waits a moment for its new size.
+  void Grow();
+  // Its size of before, unless the player has chosen another since.
+  void GiveSizeBack();
   void ReadInput(int64_t now_ns);
   void Deliver(const std::vector<pc::Key>& keys);
   void FollowSize();
@@ -122,6 +149,8 @@ class TerminalHost final : public RealTimeHost {
   void Resume();
 
   UndoStack undo_;
+  Emulator emulator_ = Emulator::kUnknown;
+  TextSize before_, grown_;
   termios program_modes_{};
   std::unique_ptr<Screen> screen_;
   InputParser parser_;
@@ -168,24 +197,64 @@ bool TerminalHost::Open(std::string* error) {
   program_modes_ = ProgramModes(g_shell_termios);
   tcsetattr(STDIN_FILENO, TCSADRAIN, &program_modes_);
 
-  // What a crash writes: plain renditions, the cursor on, the normal screen.
-  const std::string reset = TerminfoString("sgr0") + TerminfoString("cnorm") + TerminfoString("rmcup") + "\r\n";
-  g_reset_length = std::min(reset.size(), sizeof g_reset_bytes);
-  std::memcpy(g_reset_bytes, reset.data(), g_reset_length);
-  g_crash_restore_armed = 1;
+  emulator_ = EmulatorOf([](const char* name) -> const char* { return std::getenv(name); });
+  Grow();
+  // After the screen is left (below), the shell's screen gets its old size.
+  undo_.Push([this] { GiveSizeBack(); });
+  ArmCrashRestore();
   undo_.Push([] { g_crash_restore_armed = 0; });
 
   const bool utf8 = Utf8Locale();
   const Capabilities caps = ReadCapabilities();
-  const int lines = TerminfoNumber("lines"), cols = TerminfoNumber("cols");
-  screen_ = std::make_unique<Screen>(caps, Screen::ChooseDepth(caps, NoColorWanted()), utf8, lines > 0 ? lines : 24,
-                                     cols > 0 ? cols : 80, STDOUT_FILENO);
+  // The size now: the entry's was read before the terminal grew.
+  const TextSize now = SizeNow();
+  const int lines = now.rows > 0 ? now.rows : TerminfoNumber("lines");
+  const int cols = now.cols > 0 ? now.cols : TerminfoNumber("cols");
+  screen_ = std::make_unique<Screen>(caps, Screen::ChooseDepth(caps, NoColorWanted(), std::getenv("COLORTERM")), utf8,
+                                     lines > 0 ? lines : 24, cols > 0 ? cols : 80, STDOUT_FILENO);
+  screen_->set_advice(Advice(emulator_));
   screen_->Enter();
   undo_.Push([this] { screen_->Leave(); });
-  parser_ = InputParser(utf8);
+  parser_ = InputParser(utf8, KeySequencesOf([](const char* name) { return TerminfoString(name); }));
   FollowSize();
   StartClock();
   return true;
+}
+
+void TerminalHost::ArmCrashRestore() {
+  // The usual characters, plain renditions, the cursor on, the keypad as it
+  // was, the normal screen, the size of before.
+  std::string reset = TerminfoString("rmacs") + TerminfoString("sgr0") + TerminfoString("cnorm") +
+                      TerminfoString("rmkx") + TerminfoString("rmcup") + "\r\n";
+  if (!(grown_ == before_)) reset += ResizeRequest(before_);
+  g_crash_restore_armed = 0;
+  g_reset_length = std::min(reset.size(), sizeof g_reset_bytes);
+  std::memcpy(g_reset_bytes, reset.data(), g_reset_length);
+  g_crash_restore_armed = 1;
+}
+
+void TerminalHost::Grow() {
+  before_ = grown_ = SizeNow();
+  const GrowPlan plan = PlanGrow(emulator_, before_);
+  if (!plan.ask) return;
+  WriteAll(ResizeRequest(plan.want));
+  // The new size comes with SIGWINCH, which wakes the wait; a terminal that
+  // ignores the request sends none, and the wait runs out.
+  const int64_t end = MonotonicNs() + kGrowWaitNs;
+  for (;;) {
+    const TextSize now = SizeNow();
+    const int64_t left = end - MonotonicNs();
+    if ((now.rows >= plan.want.rows && now.cols >= plan.want.cols) || left <= 0 || SignalTrap::Caught()) break;
+    const timespec timeout{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+    pollfd wake{SignalTrap::WakeFd(), POLLIN, 0};
+    if (ppoll(&wake, wake.fd >= 0 ? 1 : 0, &timeout, nullptr) > 0) SignalTrap::Drain();
+  }
+  grown_ = SizeNow();
+}
+
+void TerminalHost::GiveSizeBack() {
+  if (GiveBack(before_, grown_, SizeNow())) WriteAll(ResizeRequest(before_));
+  grown_ = before_;
 }
 
 void TerminalHost::FollowSize() {
@@ -294,6 +363,8 @@ void TerminalHost::Follow() {
 // Ctrl-Z: the shell gets its terminal back while the program is stopped.
 void TerminalHost::Suspend() {
   screen_->Leave();
+  GiveSizeBack();
+  ArmCrashRestore();
   tcsetattr(STDIN_FILENO, TCSADRAIN, &g_shell_termios);
   raise(SIGSTOP);
   // Continued: SIGCONT has been caught by now, and Resume follows.
@@ -302,6 +373,8 @@ void TerminalHost::Suspend() {
 void TerminalHost::Resume() {
   // Whoever had the terminal meanwhile may have changed its modes and screen.
   tcsetattr(STDIN_FILENO, TCSADRAIN, &program_modes_);
+  Grow();
+  ArmCrashRestore();
   screen_->Enter();
   FollowSize();
   Present();
@@ -341,11 +414,7 @@ int RunInTerminal(const Program& program, const Options& options) {
   const std::string closing = host.Closing();
   host.Close();
   frame.PowerOff();
-  for (size_t done = 0; done < closing.size();) {
-    const ssize_t n = write(STDOUT_FILENO, closing.data() + done, closing.size() - done);
-    if (n <= 0 && errno != EINTR) break;
-    if (n > 0) done += static_cast<size_t>(n);
-  }
+  WriteAll(closing);
   frame.Report([](const std::vector<std::string>& lines, const RunEnd&) { PrintProblems(lines, stderr); });
   // A quit lets the last tones finish; any other end cuts them.
   if (end.how == Ending::kQuit) speaker.Drain();

@@ -41,13 +41,16 @@ Capabilities ReadCapabilities() {
       {&c.rep, "rep"},     {&c.setaf, "setaf"}, {&c.setab, "setab"}, {&c.bold, "bold"},   {&c.rev, "rev"},
       {&c.smul, "smul"},   {&c.rmul, "rmul"},   {&c.sgr0, "sgr0"},   {&c.smcup, "smcup"}, {&c.rmcup, "rmcup"},
       {&c.civis, "civis"}, {&c.cnorm, "cnorm"}, {&c.clear, "clear"}, {&c.csr, "csr"},     {&c.bel, "bel"},
-      {&c.rmam, "rmam"},   {&c.smam, "smam"},
+      {&c.rmam, "rmam"},   {&c.smam, "smam"},   {&c.smkx, "smkx"},   {&c.rmkx, "rmkx"},   {&c.acsc, "acsc"},
+      {&c.smacs, "smacs"}, {&c.rmacs, "rmacs"}, {&c.enacs, "enacs"},
   };
   for (const auto& s : strings) *s.to = TerminfoString(s.name);
   c.bce = TerminfoFlag("bce");
   c.am = TerminfoFlag("am");
   c.xenl = TerminfoFlag("xenl");
   c.colours = TerminfoNumber("colors");
+  // RGB is a flag, a number or a string, as the entry's author chose.
+  c.rgb = TerminfoFlag("RGB") || TerminfoFlag("Tc") || TerminfoNumber("RGB") > 0 || !TerminfoString("RGB").empty();
   return c;
 }
 

@@ -19,6 +19,8 @@ struct Capabilities {
   // Renditions and colours.
   std::string setaf, setab, bold, rev, smul, rmul, sgr0;
   int colours = 0;
+  // The entry says the terminal shows 24-bit colour (RGB, or tmux's Tc).
+  bool rgb = false;
   // The screen: alternate screen in and out, cursor hidden and normal, cleared,
   // the scrolling region, the bell.
   std::string smcup, rmcup, civis, cnorm, clear, csr, bel;
@@ -26,6 +28,11 @@ struct Capabilities {
   bool am = false, xenl = false;
   // Auto-margins off and on again.
   std::string rmam, smam;
+  // The keypad's transmit mode on and off: the keys send what the entry says.
+  std::string smkx, rmkx;
+  // The line-drawing set: its characters (pairs of the vt100's and the
+  // terminal's own), in and out, and what makes it ready once.
+  std::string acsc, smacs, rmacs, enacs;
 };
 
 // Whether the terminal that TERM names can be used (known, able to place the

@@ -13,6 +13,15 @@ bool SgrParameters(const std::string& s, std::string* params) {
   return std::all_of(params->begin(), params->end(), [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
 }
 
+// The renditions in the order their SGR parameters are sent, with those
+// parameters (ECMA-48's 22, 24 and 27 turn them off).
+struct Rendition {
+  uint8_t bit;
+  const char* on;
+  const char* off;
+};
+constexpr Rendition kRenditions[] = {{kBold, "1", "22"}, {kUnderline, "4", "24"}, {kReverse, "7", "27"}};
+
 std::string Times(const std::string& s, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += s;
@@ -143,56 +152,99 @@ Cursor Vocabulary::After(int row, int col) const {
 
 Pen Vocabulary::PenFor(const Style& s, const Pen* current) {
   if (current == nullptr || !IsBlank(s) || (s.pen.renditions & kReverse)) return s.pen;
-  return {current->fg, s.pen.bg, static_cast<uint8_t>(current->renditions & kBold)};
+  // A space is a space in the line-drawing set too.
+  return {current->fg, s.pen.bg, static_cast<uint8_t>(current->renditions & (kBold | kLineDrawing))};
+}
+
+std::string Vocabulary::ColourWord(Kind kind, Colour c) const {
+  if (IsRgb(c)) {
+    const std::string params = SgrColour(c, kind == kForeground);
+    return sgr_ ? params : "\x1b[" + params + "m";
+  }
+  return c >= 0 && c < colours_ ? Word(kind, c) : std::string();
+}
+
+std::string Vocabulary::SgrFromReset(const Pen& to) const {
+  if (to == Pen{}) return {};
+  std::string params = "0";
+  for (const Rendition& r : kRenditions)
+    if (to.renditions & r.bit) params += std::string(";") + r.on;
+  if (to.fg != kDefaultColour) params += ";" + ColourWord(kForeground, to.fg);
+  if (to.bg != kDefaultColour) params += ";" + ColourWord(kBackground, to.bg);
+  return params;
+}
+
+bool Vocabulary::SgrCanTurnOff(const Pen& from, const Pen& to) const {
+  return sgr_off_ || (from.renditions & ~to.renditions) == 0;
+}
+
+std::string Vocabulary::SgrChanges(const Pen& from, const Pen& to) const {
+  std::string params;
+  const auto add = [&params](const std::string& p) { params += (params.empty() ? "" : ";") + p; };
+  for (const Rendition& r : kRenditions)
+    if ((from.renditions ^ to.renditions) & r.bit) add(to.renditions & r.bit ? r.on : r.off);
+  if (from.fg != to.fg) add(to.fg == kDefaultColour ? "39" : ColourWord(kForeground, to.fg));
+  if (from.bg != to.bg) add(to.bg == kDefaultColour ? "49" : ColourWord(kBackground, to.bg));
+  return params;
+}
+
+bool Vocabulary::NeedsReset(const Pen* from, const Pen& to) const {
+  if (from == nullptr) return true;
+  // A rendition is turned off by a reset, underlining by its own end where
+  // there is one; a default colour also needs the reset.
+  const uint8_t dropped = static_cast<uint8_t>(from->renditions & ~to.renditions);
+  return (dropped & ~(caps_.rmul.empty() ? 0 : kUnderline)) != 0 ||
+         (to.fg == kDefaultColour && from->fg != kDefaultColour) ||
+         (to.bg == kDefaultColour && from->bg != kDefaultColour);
+}
+
+std::string Vocabulary::SeparateChange(const Pen* from, const Pen& to) const {
+  const bool reset = NeedsReset(from, to);
+  const Pen base = reset ? Pen{} : *from;
+  std::string out = reset ? caps_.sgr0 : std::string();
+  if (!reset && (from->renditions & ~to.renditions & kUnderline)) out += caps_.rmul;
+  const std::string* on[] = {&caps_.bold, &caps_.smul, &caps_.rev};
+  for (size_t i = 0; i < 3; ++i)
+    if ((to.renditions & kRenditions[i].bit) && !(base.renditions & kRenditions[i].bit)) out += *on[i];
+  if (to.fg != base.fg && to.fg != kDefaultColour) out += ColourWord(kForeground, to.fg);
+  if (to.bg != base.bg && to.bg != kDefaultColour) out += ColourWord(kBackground, to.bg);
+  return out;
+}
+
+std::string Vocabulary::ChangeLook(const Pen* from, const Pen& to) const {
+  if (from != nullptr && *from == to) return {};
+  if (!sgr_) return SeparateChange(from, to);
+  // From a reset, every part of the new pen; or only what changes, when
+  // turning a rendition off can be said; the shorter.
+  std::string params = SgrFromReset(to);
+  if (from != nullptr && SgrCanTurnOff(*from, to)) {
+    std::string changes = SgrChanges(*from, to);
+    if (changes.size() <= params.size()) params = std::move(changes);
+  }
+  return "\x1b[" + params + "m";
+}
+
+std::string Vocabulary::ChangeCharacterSet(const Pen* from, const Pen& to, const std::string& look) const {
+  if (caps_.smacs.empty()) return {};
+  // A reset that ends the line-drawing set too (sgr0 often does) leaves the
+  // usual one.
+  const bool reset = look.find(caps_.rmacs) != std::string::npos;
+  const bool known = from != nullptr || reset;
+  const bool was = from != nullptr && !reset && (from->renditions & kLineDrawing);
+  const bool wanted = to.renditions & kLineDrawing;
+  if (wanted && (!known || !was)) return caps_.smacs;
+  if (!wanted && (!known || was)) return caps_.rmacs;
+  return {};
 }
 
 std::string Vocabulary::ChangePen(const Pen* from, const Pen& to) const {
   if (from != nullptr && *from == to) return {};
-  const auto colour = [this](Kind kind, int16_t c) -> std::string {
-    return c >= 0 && c < colours_ ? Word(kind, c) : std::string();
-  };
-  constexpr struct {
-    uint8_t bit;
-    const char* on;
-    const char* off;
-  } kRenditions[] = {{kBold, "1", "22"}, {kUnderline, "4", "24"}, {kReverse, "7", "27"}};
-
-  if (sgr_) {
-    // From a reset: every part of the new pen (ESC [ m alone for the default).
-    std::string best;
-    for (const auto& r : kRenditions)
-      if (to.renditions & r.bit) best += std::string(";") + r.on;
-    if (to.fg != kDefaultColour) best += ";" + colour(kForeground, to.fg);
-    if (to.bg != kDefaultColour) best += ";" + colour(kBackground, to.bg);
-    if (!best.empty()) best = "0" + best;
-    // Or only what changes, when turning a rendition off can be said.
-    if (from != nullptr && (sgr_off_ || (from->renditions & ~to.renditions) == 0)) {
-      std::string changes;
-      const auto add = [&changes](const std::string& p) { changes += (changes.empty() ? "" : ";") + p; };
-      for (const auto& r : kRenditions)
-        if ((from->renditions ^ to.renditions) & r.bit) add(to.renditions & r.bit ? r.on : r.off);
-      if (from->fg != to.fg) add(to.fg == kDefaultColour ? "39" : colour(kForeground, to.fg));
-      if (from->bg != to.bg) add(to.bg == kDefaultColour ? "49" : colour(kBackground, to.bg));
-      if (changes.size() <= best.size()) best = changes;
-    }
-    return "\x1b[" + best + "m";
-  }
-
-  // Separate sequences: a rendition is turned off by a reset, underlining by
-  // its own end where there is one; a default colour also needs the reset.
-  const uint8_t dropped = from != nullptr ? static_cast<uint8_t>(from->renditions & ~to.renditions) : 0xFF;
-  const bool reset = from == nullptr || (dropped & ~(caps_.rmul.empty() ? 0 : kUnderline)) != 0 ||
-                     (to.fg == kDefaultColour && from->fg != kDefaultColour) ||
-                     (to.bg == kDefaultColour && from->bg != kDefaultColour);
-  const Pen base = reset ? Pen{} : *from;
-  std::string out = reset ? caps_.sgr0 : std::string();
-  if (!reset && (dropped & kUnderline)) out += caps_.rmul;
-  const std::string* on[] = {&caps_.bold, &caps_.smul, &caps_.rev};
-  for (size_t i = 0; i < 3; ++i)
-    if ((to.renditions & kRenditions[i].bit) && !(base.renditions & kRenditions[i].bit)) out += *on[i];
-  if (to.fg != base.fg && to.fg != kDefaultColour) out += colour(kForeground, to.fg);
-  if (to.bg != base.bg && to.bg != kDefaultColour) out += colour(kBackground, to.bg);
-  return out;
+  // The character set is a mode of its own, not a rendition SGR can say.
+  const auto look_of = [](const Pen& p) { return Pen{p.fg, p.bg, static_cast<uint8_t>(p.renditions & ~kLineDrawing)}; };
+  const Pen to_look = look_of(to);
+  const Pen from_look = from != nullptr ? look_of(*from) : Pen{};
+  const std::string look = ChangeLook(from != nullptr ? &from_look : nullptr, to_look);
+  return look + ChangeCharacterSet(from, to, look);
 }
 
 bool Vocabulary::CanRepeat(char32_t glyph) const { return !caps_.rep.empty() && glyph >= 0x20 && glyph < 0x7F; }
@@ -205,7 +257,7 @@ bool Vocabulary::CanErase(const Style& s) const {
 
 Pen Vocabulary::ErasePen(const Style& s, const Pen* current) const {
   const Pen now = current != nullptr ? *current : Pen{};
-  return {now.fg, caps_.bce ? s.pen.bg : now.bg, static_cast<uint8_t>(now.renditions & kBold)};
+  return {now.fg, caps_.bce ? s.pen.bg : now.bg, static_cast<uint8_t>(now.renditions & (kBold | kLineDrawing))};
 }
 
 std::string Vocabulary::EraseCells(int n) const { return n > 0 && n <= cols_ ? Word(kErase, n) : std::string(); }

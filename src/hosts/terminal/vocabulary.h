@@ -39,6 +39,9 @@ inline bool LookSame(const Style& a, const Style& b) {
 
 class Vocabulary {
  public:
+  // The kinds of words made by number (a count, a place, a colour).
+  enum Kind { kRight, kLeft, kDown, kUp, kColumn, kRow, kErase, kForeground, kBackground, kKinds };
+
   Vocabulary(const Capabilities& caps, int lines, int cols);
 
   const Capabilities& caps() const { return caps_; }
@@ -55,6 +58,24 @@ class Vocabulary {
   // The cheapest change of pen; from null: the pen is not known. Only what
   // changes is sent when the terminal speaks ECMA-48's SGR.
   std::string ChangePen(const Pen* from, const Pen& to) const;
+  // Its steps: the colours and renditions, then the character set (smacs,
+  // rmacs) after that change of look.
+  std::string ChangeLook(const Pen* from, const Pen& to) const;
+  std::string ChangeCharacterSet(const Pen* from, const Pen& to, const std::string& look) const;
+  // The change of look in its steps. Where the terminal speaks SGR: the parameters that set every
+  // part of a pen from a reset ("0;1;38;5;19", empty for the plain pen);
+  // whether the renditions from has and to has not can be turned off one by
+  // one; the parameters of what differs alone ("22;39").
+  std::string SgrFromReset(const Pen& to) const;
+  bool SgrCanTurnOff(const Pen& from, const Pen& to) const;
+  std::string SgrChanges(const Pen& from, const Pen& to) const;
+  // Otherwise a sequence each: whether the change starts with a reset (sgr0),
+  // and the whole change.
+  bool NeedsReset(const Pen* from, const Pen& to) const;
+  std::string SeparateChange(const Pen* from, const Pen& to) const;
+  // A colour as foreground or background: SGR parameters where the terminal
+  // speaks SGR, else a sequence; empty for a colour it does not have.
+  std::string ColourWord(Kind kind, Colour c) const;
   // The pen to draw s with when the pen now is current (null: not known):
   // s's own, except that a blank keeps what of the current pen does not show.
   static Pen PenFor(const Style& s, const Pen* current);
@@ -85,7 +106,6 @@ class Vocabulary {
     std::vector<std::string> made;
     std::vector<bool> done;
   };
-  enum Kind { kRight, kLeft, kDown, kUp, kColumn, kRow, kErase, kForeground, kBackground, kKinds };
   const std::string& Word(Kind kind, int n) const;
   std::string Make(Kind kind, int n) const;
 

@@ -6,12 +6,6 @@
 
 namespace hosts::terminal {
 
-namespace {
-
-size_t GlyphBytes(char32_t glyph) { return glyph < 0x80 ? 1 : glyph < 0x800 ? 2 : glyph < 0x10000 ? 3 : 4; }
-
-}  // namespace
-
 // One row of the page as the writer goes along it.
 struct Writer::Row {
   int line;  // the terminal's row
@@ -75,7 +69,7 @@ std::string Writer::Rewrite(const Row& row, int from, int to, Pen* pen) const {
     const Pen next = PenAt(row, col, pen);
     out += words_->ChangePen(pen, next);
     *pen = next;
-    AppendUtf8(out, row.want[col].glyph);
+    AppendGlyph(out, row.want[col].glyph);
   }
   return out;
 }
@@ -102,101 +96,136 @@ void Writer::Reach(const Row& row, int col, std::string& out) {
   cursor_ = target;
 }
 
-void Writer::DrawRow(const Row& row, std::string& out) {
+Writer::Choice Writer::CheapestWay(const RunCosts& c, int n) {
+  Choice best{Way::kWrite, c.change + static_cast<size_t>(n) * c.glyph_bytes + c.onward};
+  const auto consider = [&best](Way way, size_t cost) {
+    if (cost < best.cost) best = {way, cost};
+  };
+  if (c.repeat > 0) consider(Way::kRepeat, c.change + c.repeat + c.onward);
+  if (c.erase > 0) consider(Way::kErase, c.erase_change + c.erase + c.onward_staying);
+  return best;
+}
+
+Writer::Run Writer::RunFrom(const Row& row, int col) {
+  Run run{col, col};
+  if (col == row.cursor_col) return run;
+  const Style& s = row.want[col];
+  for (int c = col + 1;
+       c < pc::kColumns && c != row.cursor_col && row.want[c].glyph == s.glyph && LookSame(row.want[c], s); ++c)
+    if (row.Needs(c)) {
+      if (run.contiguous == c - 1) run.contiguous = c;
+      run.last = c;
+    }
+  return run;
+}
+
+bool Writer::RestLooksLike(const Row& row, int col) {
+  for (int c = col; c < pc::kColumns; ++c)
+    if (c == row.cursor_col || !LookSame(row.want[c], row.want[col])) return false;
+  return true;
+}
+
+bool Writer::ScrollingCorner(const Row& row, int col) const {
   const Capabilities& caps = words_->caps();
+  return row.to_edge && col == pc::kColumns - 1 && row.line == words_->lines() - 1 && caps.am && !caps.xenl;
+}
+
+void Writer::DrawCorner(const Row& row, int col, std::string& out) {
+  const Capabilities& caps = words_->caps();
+  const Style& s = row.want[col];
+  if (!caps.rmam.empty() && !caps.smam.empty()) {
+    Reach(row, col, out);
+    out += caps.rmam;
+    SetPen(s.pen, out);
+    AppendGlyph(out, s.glyph);
+    out += caps.smam;
+    cursor_ = {};
+  }
+  row.shown[col] = s;
+  row.known[col] = true;
+}
+
+Writer::Plan Writer::PlanRun(const Row& row, int col) const {
+  const Style& s = row.want[col];
+  const Pen* pen = pen_known_ ? &pen_ : nullptr;
+  Plan plan;
+  plan.draw = PenAt(row, col, pen);
+  plan.erase = words_->ErasePen(s, pen);
+  const size_t change = words_->ChangePen(pen, plan.draw).size();
+  const bool erasable = col != row.cursor_col && words_->CanErase(s);
+  const size_t erase_change = words_->ChangePen(pen, plan.erase).size();
+
+  // The run up to the last cell that needs it, or only as far as they all
+  // do: written out, repeated, or erased (the cursor staying where it is),
+  // whichever costs least with the move to what comes next.
+  const Run run = RunFrom(row, col);
+  size_t best = SIZE_MAX;
+  for (const int end : {run.contiguous, run.last}) {
+    const int n = end - col + 1;
+    const int after = row.NextNeed(end + 1);
+    const Cursor next = after >= 0 ? row.At(after) : row.next;
+    RunCosts costs;
+    costs.change = change;
+    costs.glyph_bytes = GlyphBytes(s.glyph);
+    costs.repeat = n >= 2 && words_->CanRepeat(s.glyph) ? words_->Repeat(s.glyph, n).size() : 0;
+    costs.erase_change = erase_change;
+    costs.erase = erasable ? words_->EraseCells(n).size() : 0;
+    costs.onward = MoveCost(words_->After(row.line, row.left + end), next);
+    if (costs.erase > 0) costs.onward_staying = MoveCost(row.At(col), next);
+    const Choice choice = CheapestWay(costs, n);
+    if (choice.cost < best) best = choice.cost, plan.way = choice.way, plan.last = end;
+  }
+  // The rest of the row erased, when it is all such blanks and the line ends
+  // where the page does.
+  const std::string& el = words_->EraseLine();
+  if (erasable && row.to_edge && !el.empty() && RestLooksLike(row, col) &&
+      erase_change + el.size() + MoveCost(row.At(col), row.next) < best) {
+    plan.way = Way::kEraseLine;
+    plan.last = pc::kColumns - 1;
+  }
+  return plan;
+}
+
+int Writer::DrawRun(const Row& row, int col, const Plan& plan, std::string& out) {
+  const Style& s = row.want[col];
+  const int n = plan.last - col + 1;
+  int end = plan.last + 1;
+  switch (plan.way) {
+    case Way::kWrite:
+    case Way::kRepeat:
+      SetPen(plan.draw, out);
+      if (plan.way == Way::kRepeat) {
+        out += words_->Repeat(s.glyph, n);
+      } else {
+        for (int c = col; c <= plan.last; ++c) AppendGlyph(out, s.glyph);
+      }
+      for (int c = col; c <= plan.last; ++c) row.shown[c] = Style{s.glyph, plan.draw};
+      cursor_ = words_->After(row.line, row.left + plan.last);
+      break;
+    case Way::kErase:
+    case Way::kEraseLine: {
+      SetPen(plan.erase, out);
+      out += plan.way == Way::kErase ? words_->EraseCells(n) : words_->EraseLine();
+      if (plan.way == Way::kEraseLine) end = pc::kColumns;
+      const Pen erased{kErasedColour, words_->caps().bce ? plan.erase.bg : kDefaultColour, 0};
+      for (int c = col; c < end; ++c) row.shown[c] = Style{U' ', erased};
+      break;
+    }
+  }
+  for (int c = col; c < end; ++c) row.known[c] = true;
+  return end;
+}
+
+void Writer::DrawRow(const Row& row, std::string& out) {
   for (int col = row.NextNeed(0); col >= 0;) {
-    const Style& s = row.want[col];
     // The corner of a terminal that wraps, and so scrolls, right after its
     // last cell: written with the margins off, or left as it is.
-    if (row.to_edge && col == pc::kColumns - 1 && row.line == words_->lines() - 1 && caps.am && !caps.xenl) {
-      if (!caps.rmam.empty() && !caps.smam.empty()) {
-        Reach(row, col, out);
-        out += caps.rmam;
-        SetPen(s.pen, out);
-        AppendUtf8(out, s.glyph);
-        out += caps.smam;
-        cursor_ = {};
-      }
-      row.shown[col] = s;
-      row.known[col] = true;
+    if (ScrollingCorner(row, col)) {
+      DrawCorner(row, col, out);
       break;
     }
     if (!(cursor_ == row.At(col))) Reach(row, col, out);
-
-    // The run of cells from here drawn alike: up to the last of them that
-    // needs it, or only as far as they all do. The cursor's cell, drawn with
-    // its own pen, is a run of its own.
-    int last = col, contiguous = col;
-    if (col != row.cursor_col)
-      for (int c = col + 1;
-           c < pc::kColumns && c != row.cursor_col && row.want[c].glyph == s.glyph && LookSame(row.want[c], s); ++c)
-        if (row.Needs(c)) {
-          if (contiguous == c - 1) contiguous = c;
-          last = c;
-        }
-    const Pen* pen = pen_known_ ? &pen_ : nullptr;
-    const Pen draw = PenAt(row, col, pen);
-    const std::string change = words_->ChangePen(pen, draw);
-    const bool erasable = col != row.cursor_col && words_->CanErase(s);
-    const Pen erase = words_->ErasePen(s, pen);
-    const std::string erase_change = words_->ChangePen(pen, erase);
-
-    // Written out, repeated, or erased (the cursor staying where it is),
-    // whichever costs least with the move to what comes next.
-    enum How { kWrite, kRepeat, kErase, kEraseLine };
-    How how = kWrite;
-    size_t best = SIZE_MAX;
-    int chosen = col;
-    for (const int end : {contiguous, last}) {
-      const int n = end - col + 1;
-      const int after = row.NextNeed(end + 1);
-      const Cursor next = after >= 0 ? row.At(after) : row.next;
-      const size_t onward = MoveCost(words_->After(row.line, row.left + end), next);
-      const auto consider = [&](How h, size_t cost) {
-        if (cost < best) best = cost, how = h, chosen = end;
-      };
-      consider(kWrite, change.size() + static_cast<size_t>(n) * GlyphBytes(s.glyph) + onward);
-      if (n >= 2 && words_->CanRepeat(s.glyph))
-        consider(kRepeat, change.size() + words_->Repeat(s.glyph, n).size() + onward);
-      if (erasable && !words_->EraseCells(n).empty())
-        consider(kErase, erase_change.size() + words_->EraseCells(n).size() + MoveCost(row.At(col), next));
-    }
-    // The rest of the row erased, when it is all such blanks and the line
-    // ends where the page does.
-    bool rest_blank = erasable && row.to_edge && !caps.el.empty();
-    for (int c = col; rest_blank && c < pc::kColumns; ++c) rest_blank = c != row.cursor_col && LookSame(row.want[c], s);
-    if (rest_blank && erase_change.size() + caps.el.size() + MoveCost(row.At(col), row.next) < best) {
-      how = kEraseLine;
-      chosen = pc::kColumns - 1;
-    }
-    last = chosen;
-    const int n = last - col + 1;
-    const Cursor written = words_->After(row.line, row.left + last);
-
-    int end = last + 1;
-    switch (how) {
-      case kWrite:
-      case kRepeat:
-        SetPen(draw, out);
-        if (how == kRepeat) {
-          out += words_->Repeat(s.glyph, n);
-        } else {
-          for (int c = col; c <= last; ++c) AppendUtf8(out, s.glyph);
-        }
-        for (int c = col; c <= last; ++c) row.shown[c] = Style{s.glyph, draw};
-        cursor_ = written;
-        break;
-      case kErase:
-      case kEraseLine: {
-        SetPen(erase, out);
-        out += how == kErase ? words_->EraseCells(n) : caps.el;
-        if (how == kEraseLine) end = pc::kColumns;
-        const Pen erased{kErasedColour, caps.bce ? erase.bg : kDefaultColour, 0};
-        for (int c = col; c < end; ++c) row.shown[c] = Style{U' ', erased};
-        break;
-      }
-    }
-    for (int c = col; c < end; ++c) row.known[c] = true;
+    const int end = DrawRun(row, col, PlanRun(row, col), out);
     col = end < pc::kColumns ? row.NextNeed(end) : -1;
   }
 }

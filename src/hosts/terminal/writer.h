@@ -23,7 +23,7 @@ namespace hosts::terminal {
 
 // The foreground of an erased cell: whatever the terminal gives it, which no
 // pen is sure to match.
-inline constexpr int16_t kErasedColour = -2;
+inline constexpr Colour kErasedColour = -2;
 
 class Writer {
  public:
@@ -43,6 +43,26 @@ class Writer {
   // Appends the move of the cursor to a place of the terminal.
   void MoveTo(Cursor to, std::string& out);
 
+  // How a run of cells drawn alike goes: written out, repeated (rep),
+  // erased (ech) or, to the end of the line, erased with el.
+  enum class Way { kWrite, kRepeat, kErase, kEraseLine };
+  // What each way of drawing a run costs, in bytes: the pen's change to
+  // draw and a glyph's bytes; rep for the run and ech for it (0: impossible)
+  // and the pen's change to erase; the move on to the next cell to draw from
+  // after the run, and from the run's first cell (where erasing leaves the
+  // cursor).
+  struct RunCosts {
+    size_t change = 0, glyph_bytes = 1, repeat = 0, erase_change = 0, erase = 0, onward = 0, onward_staying = 0;
+  };
+  struct Choice {
+    Way way;
+    size_t cost;
+    friend bool operator==(const Choice&, const Choice&) = default;
+  };
+  // The cheapest way for a run of n cells; the first of equals in the order
+  // above.
+  static Choice CheapestWay(const RunCosts& costs, int n);
+
   Cursor cursor() const { return cursor_; }
   const Pen* pen() const { return pen_known_ ? &pen_ : nullptr; }
   // The page's cells as the terminal has them, where known.
@@ -51,6 +71,27 @@ class Writer {
 
  private:
   struct Row;
+  // The cells from col on that are drawn alike: up to the last that needs it,
+  // and up to where they all do. The cursor's cell, drawn with its own pen,
+  // is a run of its own.
+  struct Run {
+    int contiguous, last;
+  };
+  static Run RunFrom(const Row& row, int col);
+  // The row from col to its end looks like col's cell, the cursor not in it.
+  static bool RestLooksLike(const Row& row, int col);
+  // How the run from col is drawn, and how far.
+  struct Plan {
+    Way way = Way::kWrite;
+    int last = 0;
+    Pen draw, erase;  // the pens to draw and to erase with
+  };
+  Plan PlanRun(const Row& row, int col) const;
+  // Draws it; the column after it.
+  int DrawRun(const Row& row, int col, const Plan& plan, std::string& out);
+  // The last cell of a terminal that scrolls as soon as it is written.
+  bool ScrollingCorner(const Row& row, int col) const;
+  void DrawCorner(const Row& row, int col, std::string& out);
   void DrawRow(const Row& row, std::string& out);
   // Gets to column col of the row: a move, or the cells from the cursor on written again.
   void Reach(const Row& row, int col, std::string& out);
