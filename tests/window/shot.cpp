@@ -142,8 +142,8 @@ int main(int argc, char** argv) {
 
   const hosts::LookGeometry g = hosts::GeometryOf(look);
   const int cell_lines = g.cell_height * g.line_repeat;
-  const hosts::window::Layout layout = hosts::window::LayOut({g.width(), g.height()}, {image->width, image->height},
-                                                             true);
+  const hosts::window::Layout layout = hosts::LayOutPicture({g.width(), g.height()}, {image->width, image->height},
+                                                            true);
   const int n = layout.prescale.width;
   // A dot of the picture: the middle pixel of its n x n square.
   const auto dot = [&](int x, int y) -> uint32_t {

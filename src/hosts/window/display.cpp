@@ -75,12 +75,11 @@ bool Display::Open(Size picture, bool pixel_perfect, std::string* error) {
     Close();
     return false;
   }
+  // Pixel-perfect keeps its dots whole down to the picture's own size, the
+  // monitor's shape down to half of it; a smaller desktop's window is smaller.
   const Size natural = NaturalSize(picture, pixel_perfect);
-  if (pixel_perfect) {
-    SDL_SetWindowMinimumSize(window_, picture.width, picture.height);
-  } else {
-    SDL_SetWindowMinimumSize(window_, natural.width / 2, natural.height / 2);
-  }
+  const Size least = pixel_perfect ? picture : Size{natural.width / 2, natural.height / 2};
+  SDL_SetWindowMinimumSize(window_, std::min(least.width, first.width), std::min(least.height, first.height));
   SDL_ShowWindow(window_);
   Show(true);
   return true;
@@ -185,7 +184,7 @@ void Display::Convert(const Rect& area) {
 void Display::Draw() {
   if (window_ == nullptr || !TakeSurface()) return;
   if (redraw_all_) {
-    scaler_ = Scaler(picture_, LayOut(picture_, surface_size_, pixel_perfect_));
+    scaler_ = Scaler(picture_, LayOutPicture(picture_, surface_size_, pixel_perfect_));
     const Rect all{0, 0, surface_size_.width, surface_size_.height};
     // Black bars around the picture.
     if (direct_) {
@@ -194,7 +193,6 @@ void Display::Draw() {
       std::fill(staging_.begin(), staging_.end(), kBlack);
       Convert(all);
     }
-    // A pixel-perfect picture larger than the window is cut at its edges.
     DrawArea(Within(scaler_.layout().picture, surface_size_));
     drawn_.assign(1, all);
     stale_.clear();

@@ -63,7 +63,7 @@ class Display {
   bool full_screen() const;
   // The window's drawable size, in pixels.
   Size OutputSize() const;
-  Layout CurrentLayout() const { return LayOut(picture_, OutputSize(), pixel_perfect_); }
+  Layout CurrentLayout() const { return LayOutPicture(picture_, OutputSize(), pixel_perfect_); }
   uint32_t window_id() const;
   // What puts the pixels on the screen: the video driver's image of the
   // window, or the SDL renderer that shows it.
