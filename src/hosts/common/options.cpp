@@ -94,6 +94,8 @@ bool ParseOptions(const std::vector<std::string_view>& args, const char* sound_v
       ok = flag(&o.mono);
     } else if (name == "--pixel-perfect") {
       ok = flag(&o.pixel_perfect);
+    } else if (name == "--reduced-motion") {
+      ok = flag(&o.reduced_motion);
     } else if (name == "--sound") {
       ok = take_value() && (SoundNamed(value, &o.sound) || bad("speaker, bell or off"));
     } else if (name == "--volume") {
@@ -146,6 +148,7 @@ std::string Usage(bool window_built) {
       "  --font=cga         the 8 x 8 look of the colour graphics adapter\n"
       "  --pixel-perfect    whole-number scaling of the raw pixels, no 4:3 shape\n"
       "\n"
+      "  --reduced-motion   windows appear whole at once, blinking text stays shown\n"
       "  --record FILE      append one line for each finished hand to FILE (JSON)\n"
       "  --help             show this text\n"
       "  --version          show the version\n"

@@ -24,6 +24,7 @@ struct Options {
   FontChoice font = FontChoice::kNative;
   Phosphor phosphor = Phosphor::kGreen;
   bool pixel_perfect = false;
+  bool reduced_motion = false;  // windows appear whole, blinking text stays shown
   std::string record_file;  // empty: no recording
   bool help = false;
   bool version = false;

@@ -325,6 +325,7 @@ int RunInTerminal(const Program& program, const Options& options) {
     return kStatusNotATerminal;
   }
 
+  pc::SetReducedMotion(options.reduced_motion);
   RunFrame frame(program, [&host] { return host.disk().Problems(); });
   RunEnd end;
   try {

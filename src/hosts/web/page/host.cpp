@@ -272,6 +272,11 @@ EMSCRIPTEN_KEEPALIVE void web_tap(int row, int column) {
   for (const pc::Key& key : hosts::KeysForTap(hosts::ScreenOf(pc::machine()).cells, row, column)) pc::PushKey(key);
 }
 
+// Less motion (1) or not (0), as the address's motion= says until the page
+// calls this (the browser's prefers-reduced-motion, and its changes): the
+// next window drawn and the next blink follow it.
+EMSCRIPTEN_KEEPALIVE void web_set_reduced_motion(int reduced) { pc::SetReducedMotion(reduced != 0); }
+
 // The page is being closed: keep what a quit would keep, without waiting.
 EMSCRIPTEN_KEEPALIVE void web_page_closing() {
   using namespace hosts::web;
@@ -291,6 +296,7 @@ int main() {
   PageSettings settings;
   std::string error;
   if (!ParsePageQuery(query, &settings, &error)) PageMessage(("The address says " + error + ".").c_str());
+  pc::SetReducedMotion(settings.options.reduced_motion);
   if (PageStorage() != 0)
     PageMessage("This browser keeps no files for this page: the all-time table lasts until it closes.");
 
