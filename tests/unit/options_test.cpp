@@ -31,8 +31,7 @@ Options With(void (*change)(Options&)) {
 bool Same(const Options& a, const Options& b) {
   return a.host == b.host && a.sound == b.sound && a.volume == b.volume && a.mono == b.mono && a.font == b.font &&
          a.phosphor == b.phosphor && a.pixel_perfect == b.pixel_perfect && a.reduced_motion == b.reduced_motion &&
-         a.record_file == b.record_file &&
-         a.help == b.help && a.version == b.version;
+         a.record_file == b.record_file && a.help == b.help && a.version == b.version;
 }
 
 TEST(Options, CommandLineAndEnvironment) {

@@ -41,7 +41,9 @@ inline bool CursorOn(const pc::Adapter& a, uint64_t scan_lines) {
 inline bool ShownBlinkPhase(bool phase_on, bool reduced_motion) { return phase_on || reduced_motion; }
 
 // The machine's phases now, and the scan lines at which they next turn.
-inline bool BlinkOn(const pc::Machine& m) { return ShownBlinkPhase(BlinkOn(m.adapter, m.scan_lines), pc::ReducedMotion()); }
+inline bool BlinkOn(const pc::Machine& m) {
+  return ShownBlinkPhase(BlinkOn(m.adapter, m.scan_lines), pc::ReducedMotion());
+}
 inline bool CursorOn(const pc::Machine& m) { return CursorOn(m.adapter, m.scan_lines); }
 inline uint64_t NextBlinkChange(const pc::Machine& m) {
   return NextPhaseChange(m.scan_lines, m.adapter.scan_lines_per_frame, m.adapter.blink_frames / 2);

@@ -25,7 +25,7 @@ struct Options {
   Phosphor phosphor = Phosphor::kGreen;
   bool pixel_perfect = false;
   bool reduced_motion = false;  // windows appear whole, blinking text stays shown
-  std::string record_file;  // empty: no recording
+  std::string record_file;      // empty: no recording
   bool help = false;
   bool version = false;
 };

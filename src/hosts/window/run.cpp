@@ -76,7 +76,6 @@ bool WindowBuilt() { return true; }
 
 int RunInWindow(const Program& program, const Options& options) {
   WindowHost host(options);
-  pc::SetReducedMotion(options.reduced_motion);
   std::string error;
   if (!host.Open(&error, LastWord)) {
     std::fprintf(stderr, "talven: %s\n", error.c_str());
