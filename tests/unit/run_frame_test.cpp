@@ -130,6 +130,28 @@ TEST(RunFrame, TheProblemsAreHandedOverOnlyWhenThereAreSome) {
   }
 }
 
+TEST(RunFrame, TheWorkBesideTheProgramIsToldAfterTheDisk) {
+  using Lines = std::vector<std::string>;
+  const std::string disk = "TALVEN.HGH: in use by another copy of talven";
+  const std::string record = "talven: 1 finished hand not recorded in x: No such file or directory";
+  const struct {
+    Lines disk, more, told;
+  } cases[] = {
+      {{}, {}, {}},
+      {{}, {record}, {record}},
+      {{disk}, {record}, {disk, record}},
+      {{disk}, {}, {disk}},
+  };
+  for (const auto& c : cases) {
+    hosts::HeadlessHost host;
+    hosts::RunFrame frame({[] {}, {}, {}, [&] { return c.more; }}, [&] { return c.disk; });
+    hosts::RunProgram(frame, host, pc::AdapterKind::kVga);
+    Lines told;
+    frame.Report([&](const Lines& got, const RunEnd&) { told = got; });
+    EXPECT_EQ(told, c.told);
+  }
+}
+
 TEST(RunFrame, AWaitThatGivesUpInTheProgramsEndDoesNotEscape) {
   // The host is ending: a key wait in the program's end gives up at once,
   // and the run still ends as the host said.

@@ -51,7 +51,13 @@ void RunFrame::PowerOff() {
   m.dos = nullptr;
 }
 
-std::vector<std::string> RunFrame::problems() const { return problems_ ? problems_() : std::vector<std::string>{}; }
+std::vector<std::string> RunFrame::problems() const {
+  std::vector<std::string> lines = problems_ ? problems_() : std::vector<std::string>{};
+  if (program_.more_problems) {
+    for (std::string& line : program_.more_problems()) lines.push_back(std::move(line));
+  }
+  return lines;
+}
 
 void RunFrame::Report(const ShowProblems& show) const {
   const std::vector<std::string> lines = problems();

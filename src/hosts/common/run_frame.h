@@ -33,6 +33,9 @@ struct Program {
   std::function<void()> end_run_now;
   // Draws what a quit leaves on the screen. May be empty.
   std::function<void()> closing_screen;
+  // What the work beside the program could not do (a record not written),
+  // told with the problems, after the disk's. May be empty.
+  std::function<std::vector<std::string>()> more_problems = {};
 };
 
 // How a run ended.
