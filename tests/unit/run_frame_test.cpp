@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -149,6 +151,40 @@ TEST(RunFrame, TheWorkBesideTheProgramIsToldAfterTheDisk) {
     Lines told;
     frame.Report([&](const Lines& got, const RunEnd&) { told = got; });
     EXPECT_EQ(told, c.told);
+  }
+}
+
+TEST(RunFrame, AGuardedStepThatThrowsGivesTheScreenBackFirst) {
+  const struct {
+    const char* name;
+    std::function<void()> step;
+    bool throws;
+  } cases[] = {
+      {"returns", [] {}, false},
+      {"a host's failure", [] { throw std::runtime_error("lost"); }, true},
+      {"anything at all", [] { throw 7; }, true},
+  };
+  for (const auto& c : cases) {
+    hosts::HeadlessHost host;
+    hosts::RunFrame frame({[] {}, {}, {}});
+    std::vector<std::string> steps;
+    bool thrown = false;
+    try {
+      frame.Guard(
+          [&] {
+            frame.PowerOn(host, pc::AdapterKind::kVga);
+            c.step();
+          },
+          [&] { steps.push_back(pc::machine().host != nullptr ? "closed, powered" : "closed, off"); });
+    } catch (...) {
+      thrown = true;
+      steps.push_back(pc::machine().host != nullptr ? "thrown, powered" : "thrown, off");
+    }
+    EXPECT_EQ(thrown, c.throws) << c.name;
+    const std::vector<std::string> want = c.throws ? std::vector<std::string>{"closed, powered", "thrown, off"}
+                                                   : std::vector<std::string>{};
+    EXPECT_EQ(steps, want) << c.name;
+    frame.PowerOff();
   }
 }
 

@@ -64,6 +64,16 @@ void RunFrame::Report(const ShowProblems& show) const {
   if (!lines.empty() && show) show(lines, end_);
 }
 
+void RunFrame::Guard(const std::function<void()>& step, const std::function<void()>& close) {
+  try {
+    step();
+  } catch (...) {
+    if (close) close();
+    PowerOff();
+    throw;
+  }
+}
+
 RunEnd RunProgram(RunFrame& frame, pc::Host& host, pc::AdapterKind adapter,
                   const std::function<RunEnd(const pc::PowerOff&)>& ended_by) {
   frame.PowerOn(host, adapter);

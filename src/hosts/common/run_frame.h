@@ -95,6 +95,10 @@ class RunFrame {
   void PowerOff();
   // Hands the problem lines, if there are any, to show.
   void Report(const ShowProblems& show) const;
+  // Runs step (a host's run, and what it shows after it): whatever step
+  // throws goes on after close (the host's terminal or window given back)
+  // and PowerOff, so that no host leaves its screen behind.
+  void Guard(const std::function<void()>& step, const std::function<void()>& close);
 
   bool ended() const { return end_.how != Ending::kNone; }
   const RunEnd& end() const { return end_; }
