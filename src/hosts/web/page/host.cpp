@@ -86,8 +86,13 @@ EM_JS(void, PageNow, (int* parts), {
   HEAP32.set([d.getFullYear(), d.getMonth() + 1, d.getDate(), d.getHours(), d.getMinutes(), d.getSeconds(),
               Math.floor(d.getMilliseconds() / 10)], parts >> 2);
 });
+// The address's query; the browser's reduced-motion setting adds
+// motion=reduced where the address does not say motion= itself.
 EM_JS(int, PageQuery, (char* buffer, int size), {
-  return stringToUTF8(window.location.search, buffer, size);
+  let query = window.location.search;
+  const reduce = window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+  if (reduce && !new URLSearchParams(query).has('motion')) query += (query ? '&' : '?') + 'motion=reduced';
+  return stringToUTF8(query, buffer, size);
 });
 // clang-format on
 
