@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# The window host under a private Xvfb (1920 x 1080, with openbox for full
-# screen when it is installed), each figure beside the same figure of a
-# reference measured in the same run (bench/window_reference.cpp: the least a
-# window can do for the same picture, a CPU drawing pushed as the changed
-# rectangles only):
-# - CPU and wakeups while the host check waits for a key with a word and the
-#   cursor blinking, at 400 x 300, 720 x 540, 1000 x 750 and full screen: the
-#   program's (every thread's time on a CPU, every thread's voluntary context
-#   switches) and the X server's;
-# - the same with nothing blinking (the reference has nothing to compare);
-# - key to picture (bench/key_probe.cpp), at 720 x 540;
-# - start to the first frame and peak memory, of the host check and the game.
+# The window host under a private Xvfb (1920 x 1080, with openbox when it is
+# installed), each figure beside the same figure of a reference measured in
+# the same run (bench/window_reference.cpp: the least a window can do for the
+# same picture, a CPU drawing pushed as the changed rectangles only):
+# - CPU and wakeups of the game itself, `talven --window`, while its hidden
+#   hand waits for a box number with the banner blinking (the game's own
+#   blinking screen, reached by playing a hand), at full screen, 400 x 300,
+#   720 x 540 and 1000 x 750: the program's (every thread's time on a CPU,
+#   every thread's voluntary context switches) and the X server's; then its
+#   board with nothing blinking;
+# - key to picture (bench/key_probe.cpp) at 720 x 540, and a second of paced
+#   drawing, of the host check (talven_windowcheck), which echoes every key;
+# - start to the first frame and peak memory, of the game and the host check.
 # SDL_FRAMEBUFFER_ACCELERATION=opengl (or another of SDL's renderers) measures
 # the window drawn through that renderer instead of the X server's own image.
 #   bench/window_idle.sh [build/release] [seconds]
@@ -94,35 +95,85 @@ measure() {
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 peak() { awk '/VmHWM/ { print $2 }' "/proc/$pid/status"; }
 
-echo "window while a word and the cursor blink, ${SECONDS_EACH} s each (CPU of the program, wakeups a second, CPU of the X server)"
-printf '  %-10s %-30s %-30s %s\n' size talven reference "ratio CPU, wakeups"
+# The game's screen as a person reads it, at full screen: the 4:3 picture at
+# 1440 x 1080 keeps the middle pixel of every dot its own.
+game_text() { xwd -id "$wid" -silent >"$WORK/game.xwd" 2>/dev/null && "$SHOT" "$WORK/game.xwd" --shape; }
+wait_game() {
+  local end=$((SECONDS + 30))
+  until game_text | grep -qE -- "$1"; do
+    ((SECONDS < end)) || { echo "window_idle: the game did not show /$1/" >&2; exit 1; }
+    sleep 0.05
+  done
+}
+press() { xdotool key --delay 15 "$@"; }
+geometry() { xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p'; }
+
 read -r -a sizes <<<"${WINDOW_SIZES:-400x300 720x540 1000x750}"
-[[ $wm == yes ]] && sizes+=(full) || echo "  (no openbox: no full screen)"
+sizes=(full "${sizes[@]}")
+
+# The game, from its start: a hand played to its end, then a hidden hand,
+# whose banner blinks while it waits for a box number.
+start "$TALVEN" --window --sound=off
+game_first=$first_ms
+sleep 1
+game_title_peak=$(peak)
+xdotool key F11
+wait_game 'SPACE BAR to skip the rules'
+press space
+wait_game 'ENTER A GRID NUMBER'
+for k in $(seq 1 24); do
+  # shellcheck disable=SC2046
+  press $(echo "$k" | sed 's/./& /g') Return
+done
+wait_game 'LAST CARD'
+press space
+wait_game 'TOTAL SCORE'
+press k
+wait_game 'HIT Y OR N'
+press n
+wait_game 'Hit H for HIDDEN mode'
+press h
+wait_game 'HIDDEN MODE'
+declare -A game
 for size in "${sizes[@]}"; do
-  start "$WINDOWCHECK"
-  size_to "$size"
+  if [[ $size != full ]]; then
+    if [[ $(geometry) == 1920x1080 ]]; then
+      xdotool key F11
+      for _ in $(seq 100); do [[ $(geometry) != 1920x1080 ]] && break; sleep 0.05; done
+    fi
+    size_to "$size"
+  else
+    sleep 1
+  fi
   measure
-  t_cpu=$cpu t_woke=$woke t_x=$xcpu
-  stop
-  if [[ $size == full ]]; then start "$REFERENCE" 1920 1080 --full-screen; else start "$REFERENCE" "${size%x*}" "${size#*x}"; fi
+  game[$size]="$cpu $woke $xcpu"
+done
+# The same board with nothing blinking: the banner's hand given up (X), a
+# new hand's board waits with nothing on it that blinks.
+press x
+sleep 1
+measure
+still="$cpu% CPU, $woke wakeups/s (X $xcpu%)"
+game_peak=$(peak)
+stop
+
+echo "the game (talven --window) while its hidden hand's banner blinks, ${SECONDS_EACH} s each (CPU of the program, wakeups a second, CPU of the X server)"
+printf '  %-10s %-30s %-30s %s\n' size talven reference "ratio CPU, wakeups"
+for size in "${sizes[@]}"; do
+  if [[ $size == full ]]; then start "$REFERENCE" 1920 1080 --full-screen --game; else start "$REFERENCE" "${size%x*}" "${size#*x}" --game; fi
   sleep 1
   measure
   stop
+  read -r t_cpu t_woke t_x <<<"${game[$size]}"
   printf '  %-10s %-30s %-30s %s\n' "$size" "$t_cpu% $t_woke/s (X $t_x%)" "$cpu% $woke/s (X $xcpu%)" \
     "$(ratio "$t_cpu" "$cpu"), $(ratio "$t_woke" "$woke")"
 done
+echo "the game at 1000x750 with nothing blinking (a new hand's board): $still"
 
+# The host check echoes every key: key to picture, and its paced second.
 start "$WINDOWCHECK"
 check_first=$first_ms
 size_to 720x540
-xdotool key N  # the host check stops its word's blinking
-sleep 0.5
-measure
-echo "window at 720x540, the cursor blinking: $cpu% CPU, $woke wakeups/s (X $xcpu%)"
-xdotool key C  # and hides the cursor
-sleep 0.5
-measure
-echo "window at 720x540, nothing blinking: $cpu% CPU, $woke wakeups/s (X $xcpu%)"
 if [[ -x $PROBE ]]; then
   t_keys=$("$PROBE" "$wid" 50)
 fi
@@ -134,7 +185,7 @@ start "$REFERENCE" 720 540
 ref_first=$first_ms
 if [[ -x $PROBE ]]; then
   r_keys=$("$PROBE" "$wid" 50)
-  echo "key to picture at 720x540: talven $t_keys; reference $r_keys; ratio of medians" \
+  echo "key to picture at 720x540 (the host check): talven $t_keys; reference $r_keys; ratio of medians" \
     "$(ratio "${t_keys%% ms*}" "${r_keys%% ms*}")"
 else
   echo "key to picture: no talven_key_probe (libx11-dev), skipped"
@@ -151,12 +202,7 @@ xwd -id "$wid" -silent >"$WORK/shot.xwd"
 echo "host check: $("$SHOT" "$WORK/shot.xwd" | grep -o 'paced: .* ms')"
 stop
 
-start "$TALVEN" --window --sound=off
-game_first=$first_ms
-sleep 3
-game_peak=$(peak)
-stop
-echo "start to first frame: host check $check_first ms, game $game_first ms; reference $ref_first ms;" \
+echo "start to first frame: game $game_first ms, host check $check_first ms; reference $ref_first ms;" \
   "ratio $(ratio "$game_first" "$ref_first")"
-echo "peak memory (VmHWM): host check $check_peak kB, game at its title $game_peak kB; reference $ref_peak kB;" \
-  "ratio $(ratio "$game_peak" "$ref_peak")"
+echo "peak memory (VmHWM): game $game_title_peak kB at its title, $game_peak kB after two hands;" \
+  "host check $check_peak kB; reference $ref_peak kB; ratio $(ratio "$game_peak" "$ref_peak")"

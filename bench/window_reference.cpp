@@ -1,14 +1,17 @@
-// talven_window_reference WIDTH HEIGHT [--full-screen]: the least a window can
-// do for what the host check shows while it waits, to measure the window host
-// against. A blue 4:3 picture in black bars, drawn on the CPU into the
-// window's own surface; a word that blinks every 16 frames and a cursor every
-// 8 (70 frames a second), where the host check has them; a key repaints the
-// line where the host check shows it. Only the changed rectangles are pushed
+// talven_window_reference WIDTH HEIGHT [--full-screen] [--game]: the least a
+// window can do for what the host check shows while it waits, to measure the
+// window host against. A blue 4:3 picture in black bars, drawn on the CPU
+// into the window's own surface; a word that blinks every 16 frames and a
+// cursor every 8 (70 frames a second), where the host check has them; a key
+// repaints the line where the host check shows it. With --game, what the
+// game's hidden hand shows instead: its banner's 11 cells blinking at the top
+// right, no cursor. Only the changed rectangles are pushed
 // (SDL_UpdateWindowSurfaceRects), and between the phases it sleeps in
 // SDL_WaitEventTimeout. q or closing the window ends it.
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +27,7 @@ struct Box {
 };
 // The host check's blinking word, its cursor's two font rows, its key line.
 constexpr Box kWord{7 * 9, 14 * 16, 5 * 9, 16};
+constexpr Box kBanner{57 * 9, 0, 11 * 9, 16};
 constexpr Box kCursor{5 * 9, 22 * 16 + 13, 9, 2};
 constexpr Box kKeyLine{0, 20 * 16, 40 * 9, 16};
 
@@ -46,11 +50,16 @@ SDL_Rect InWindow(const SDL_Rect& shown, const Box& b) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fputs("usage: talven_window_reference WIDTH HEIGHT [--full-screen]\n", stderr);
+    std::fputs("usage: talven_window_reference WIDTH HEIGHT [--full-screen] [--game]\n", stderr);
     return 2;
   }
   const int width = std::atoi(argv[1]), height = std::atoi(argv[2]);
-  const bool full = argc > 3 && std::strcmp(argv[3], "--full-screen") == 0;
+  bool full = false, game = false;
+  for (int i = 3; i < argc; ++i) {
+    full = full || std::strcmp(argv[i], "--full-screen") == 0;
+    game = game || std::strcmp(argv[i], "--game") == 0;
+  }
+  const Box word_box = game ? kBanner : kWord;
   // The window system's own surface, not one backed by a renderer.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -90,10 +99,10 @@ int main(int argc, char** argv) {
     int n = 0;
     if (all || word != word_on) {
       word_on = word;
-      changed[n] = InWindow(shown, kWord);
+      changed[n] = InWindow(shown, word_box);
       SDL_FillRect(surface, &changed[n++], word ? yellow : blue);
     }
-    if (all || cursor != cursor_on) {
+    if (!game && (all || cursor != cursor_on)) {
       cursor_on = cursor;
       changed[n] = InWindow(shown, kCursor);
       SDL_FillRect(surface, &changed[n++], cursor ? grey : blue);
@@ -105,8 +114,9 @@ int main(int argc, char** argv) {
     }
     all = false;
 
-    // Until the next phase of the cursor (every 8 frames).
-    const double next = (static_cast<double>(phase / 8) + 1) * 8;
+    // Until the next phase of the cursor (every 8 frames), or of the word.
+    const double every = game ? 16 : 8;
+    const double next = (std::floor(static_cast<double>(phase) / every) + 1) * every;
     const int ms = std::max(1, static_cast<int>((next - frame) * 1000.0 / kFramesPerSecond) + 1);
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, ms) == 0) continue;

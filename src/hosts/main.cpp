@@ -23,14 +23,16 @@ bool Set(const char* variable) {
 }
 
 // The game in its host with --record's observer around it; a record that
-// could not be written is told once, after the host has ended.
+// could not be written is told once, with the problems the host tells at the
+// end (on standard error, and in the window's message box).
 int RunRecording(const hosts::Options& options, hosts::HostChoice host) {
   hosts::HandRecorder recorder(options.record_file);
-  const hosts::Program game{talven::Main, talven::EndRunNow, talven::ShowClosingScreen};
-  const int status = host == hosts::HostChoice::kWindow ? hosts::window::RunInWindow(game, options)
-                                                        : hosts::terminal::RunInTerminal(game, options);
-  recorder.ReportFailure(stderr);
-  return status;
+  const hosts::Program game{talven::Main, talven::EndRunNow, talven::ShowClosingScreen, [&recorder] {
+                              const std::string line = recorder.FailureLine();
+                              return line.empty() ? std::vector<std::string>{} : std::vector<std::string>{line};
+                            }};
+  return host == hosts::HostChoice::kWindow ? hosts::window::RunInWindow(game, options)
+                                            : hosts::terminal::RunInTerminal(game, options);
 }
 
 // --data-folder: the table's folder becomes the current one; a record's file

@@ -9,6 +9,7 @@ namespace pc {
 
 namespace {
 Machine the_machine;
+bool reduced_motion = false;
 
 // A drive with no disk in it.
 class NoDisk final : public Dos {
@@ -31,6 +32,9 @@ int CellOffset(int row, int col) { return (row * kColumns + col) * 2; }
 }  // namespace
 
 Machine& machine() { return the_machine; }
+
+void SetReducedMotion(bool reduced) { reduced_motion = reduced; }
+bool ReducedMotion() { return reduced_motion; }
 
 const Adapter& AdapterOf(AdapterKind kind) {
   switch (kind) {

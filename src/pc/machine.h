@@ -188,6 +188,13 @@ struct Machine {
 
 Machine& machine();
 
+// The player asked for less motion (a host's option, kept from one power-on
+// to the next): windows appear whole at once instead of growing out of their
+// centre, and blinking characters stay shown. The program's timing is the
+// same either way.
+void SetReducedMotion(bool reduced);
+bool ReducedMotion();
+
 // Power on with a display adapter: clear video memory, home and show the
 // cursor, empty the key queue, set the adapter's text mode (colour 3 or
 // monochrome 7) and plug in the host.

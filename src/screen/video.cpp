@@ -213,6 +213,19 @@ void PaintRegion(int top, int left, int bottom, int right, int attribute, int pa
   });
 }
 
+void ScreenPrintTime(size_t length, int row, int column, int fast) {
+  if (!Synchronised(fast)) return;
+  const int64_t width = pc::GetVideoState().columns;
+  ForEachRunCell(CellIndex(row, column, width), static_cast<int64_t>(length), kScreenCells,
+                 [](int64_t, int64_t) { pc::WaitRetrace(1); });
+}
+
+void PaintRegionTime(int top, int left, int bottom, int right, int fast) {
+  if (!Synchronised(fast)) return;
+  ForEachRegionCell(top, left, bottom, right, kRowCells, kScreenCells,
+                    [](int64_t, int64_t, int64_t) { pc::WaitRetrace(1); });
+}
+
 void ReplaceScreenAttribute(int oldAttribute, int newAttribute) {
   const Cells cells = pc::Page(0);
   const bool sync = SnowGuarded();

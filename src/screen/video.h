@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -36,6 +37,9 @@ void SaveRegion(Cells store, int top, int left, int bottom, int right, int page,
 void RestoreRegion(Cells store, int top, int left, int bottom, int right, int page, int fast);
 void ScreenPrint(std::string_view text, int row, int column, int attribute, int page, int fast);
 void PaintRegion(int top, int left, int bottom, int right, int attribute, int page, int fast);
+// The time the two take, their retrace waits, spent without writing a cell.
+void ScreenPrintTime(size_t length, int row, int column, int fast);
+void PaintRegionTime(int top, int left, int bottom, int right, int fast);
 void ReplaceScreenAttribute(int oldAttribute, int newAttribute);
 
 void RetraceDelay(uint32_t count);

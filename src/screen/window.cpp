@@ -1,7 +1,10 @@
 #include "screen/window.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "pc/machine.h"
 #include "screen/frame.h"
 #include "screen/video.h"
 
@@ -9,6 +12,7 @@ namespace screen {
 
 namespace {
 
+// The display: what a frame draws shows.
 class Display final : public frame::Surface {
  public:
   Display(int page, int fast) : page_(page), fast_(fast) {}
@@ -24,6 +28,22 @@ class Display final : public frame::Surface {
   int fast_;
 };
 
+// The display's time alone: a frame drawn on it takes as long as on the
+// display and changes nothing.
+class Timing final : public frame::Surface {
+ public:
+  explicit Timing(int fast) : fast_(fast) {}
+  void Print(std::string_view text, int row, int column, int) override {
+    ScreenPrintTime(text.size(), row, column, fast_);
+  }
+  void Paint(int top, int left, int bottom, int right, int) override {
+    PaintRegionTime(top, left, bottom, right, fast_);
+  }
+
+ private:
+  int fast_;
+};
+
 }  // namespace
 
 void DrawWindow(int top, int left, int bottom, int right, int& style, int fg, int bg, int& explode, int& shadow,
@@ -36,9 +56,22 @@ void DrawWindow(int top, int left, int bottom, int right, int& style, int fg, in
     frame::DrawFrame(display, look, window);
   } else {
     const uint32_t pause = explode > 0 ? static_cast<uint32_t>(explode) : 0;
-    for (const frame::Rect& step : frame::GrowthSteps(window)) {
-      frame::DrawFrame(display, look, step);
-      RetraceDelay(pause);
+    const std::vector<frame::Rect> steps = frame::GrowthSteps(window);
+    if (pc::ReducedMotion()) {
+      // Whole at once, without the snow guard's waits, then the time its
+      // growth takes: every step drawn on no screen, and every pause.
+      Display at_once(page, 1);
+      if (!steps.empty()) frame::DrawFrame(at_once, look, steps.back());
+      Timing timing(fast);
+      for (const frame::Rect& step : steps) {
+        frame::DrawFrame(timing, look, step);
+        RetraceDelay(pause);
+      }
+    } else {
+      for (const frame::Rect& step : steps) {
+        frame::DrawFrame(display, look, step);
+        RetraceDelay(pause);
+      }
     }
   }
   frame::End(title, explode, shadow);

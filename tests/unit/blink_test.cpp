@@ -84,14 +84,18 @@ TEST(Blink, TheNextChangeOfWhatTheScreenShows) {
     uint8_t attr;  // of one cell
     bool intensity_backgrounds;
     std::optional<uint64_t> next;  // on the monochrome adapter, from frame 3
+    bool reduced_motion = false;
   } cases[] = {
       {"nothing blinks", false, 0x07, false, std::nullopt},
       {"the cursor", true, 0x07, false, 8 * frame},
       {"a blinking cell", false, 0x87, false, 16 * frame},
       {"both: the sooner", true, 0x87, false, 8 * frame},
       {"bright backgrounds do not blink", false, 0x87, true, std::nullopt},
+      {"with less motion the cursor still blinks", true, 0x87, false, 8 * frame, true},
+      {"with less motion the cell does not", false, 0x87, false, std::nullopt, true},
   };
   for (const auto& c : cases) {
+    pc::SetReducedMotion(c.reduced_motion);
     pc::PowerOn(&host, pc::AdapterKind::kMda);
     pc::AdvanceClockTo(3 * frame);
     pc::SetCursorVisible(c.cursor_visible);
@@ -99,10 +103,38 @@ TEST(Blink, TheNextChangeOfWhatTheScreenShows) {
     pc::VisiblePage()[2 * 1999 + 1] = c.attr;
     EXPECT_EQ(hosts::NextBlinkingChange(m), c.next) << c.name;
   }
+  pc::SetReducedMotion(false);
   // A cursor moved off the screen does not show.
   pc::PowerOn(&host, pc::AdapterKind::kMda);
   pc::machine().cursor[0] = {pc::kRows, 0};
   EXPECT_EQ(hosts::NextBlinkingChange(m), std::nullopt);
+  pc::machine().host = nullptr;
+}
+
+TEST(Blink, TheShownPhaseWithLessMotion) {
+  const struct {
+    bool phase_on, reduced_motion, shown;
+  } cases[] = {
+      {true, false, true},
+      {false, false, false},  // the characters hidden for half the cycle
+      {true, true, true},
+      {false, true, true},  // never hidden
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(hosts::ShownBlinkPhase(c.phase_on, c.reduced_motion), c.shown) << c.phase_on << c.reduced_motion;
+  // The machine's phase through a whole cycle, and a page with a blinking
+  // cell that no longer wakes a wait.
+  hosts::HeadlessHost host;
+  pc::PowerOn(&host, pc::AdapterKind::kVga);
+  pc::VisiblePage()[1] = 0x87;
+  pc::SetReducedMotion(true);
+  for (uint64_t frame = 0; frame < 32; ++frame) {
+    pc::AdvanceClockTo(frame * pc::kVga.scan_lines_per_frame);
+    EXPECT_TRUE(hosts::BlinkOn(pc::machine())) << frame;
+  }
+  EXPECT_FALSE(hosts::PageBlinks(pc::machine()));
+  pc::SetReducedMotion(false);
+  EXPECT_TRUE(hosts::PageBlinks(pc::machine()));
   pc::machine().host = nullptr;
 }
 

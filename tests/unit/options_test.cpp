@@ -30,8 +30,8 @@ Options With(void (*change)(Options&)) {
 
 bool Same(const Options& a, const Options& b) {
   return a.host == b.host && a.sound == b.sound && a.volume == b.volume && a.mono == b.mono && a.font == b.font &&
-         a.phosphor == b.phosphor && a.pixel_perfect == b.pixel_perfect && a.record_file == b.record_file &&
-         a.help == b.help && a.version == b.version && a.data_folder == b.data_folder;
+         a.phosphor == b.phosphor && a.pixel_perfect == b.pixel_perfect && a.reduced_motion == b.reduced_motion &&
+         a.record_file == b.record_file && a.help == b.help && a.version == b.version && a.data_folder == b.data_folder;
 }
 
 TEST(Options, CommandLineAndEnvironment) {
@@ -57,6 +57,8 @@ TEST(Options, CommandLineAndEnvironment) {
          o.pixel_perfect = true;
        }),
        ""},
+      {{"--reduced-motion"}, nullptr, nullptr, true, With([](Options& o) { o.reduced_motion = true; }), ""},
+      {{"--reduced-motion=yes"}, nullptr, nullptr, false, {}, "--reduced-motion takes no value"},
       {{"--record", "hands.jsonl"},
        nullptr,
        nullptr,

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,62 @@ TEST(RunFrame, TheProblemsAreHandedOverOnlyWhenThereAreSome) {
       EXPECT_EQ(end.how, Ending::kQuit);
     });
     EXPECT_EQ(shown, lines.empty() ? 0 : 1);
+  }
+}
+
+TEST(RunFrame, TheWorkBesideTheProgramIsToldAfterTheDisk) {
+  using Lines = std::vector<std::string>;
+  const std::string disk = "TALVEN.HGH: in use by another copy of talven";
+  const std::string record = "talven: 1 finished hand not recorded in x: No such file or directory";
+  const struct {
+    Lines disk, more, told;
+  } cases[] = {
+      {{}, {}, {}},
+      {{}, {record}, {record}},
+      {{disk}, {record}, {disk, record}},
+      {{disk}, {}, {disk}},
+  };
+  for (const auto& c : cases) {
+    hosts::HeadlessHost host;
+    hosts::RunFrame frame({[] {}, {}, {}, [&] { return c.more; }}, [&] { return c.disk; });
+    hosts::RunProgram(frame, host, pc::AdapterKind::kVga);
+    Lines told;
+    frame.Report([&](const Lines& got, const RunEnd&) { told = got; });
+    EXPECT_EQ(told, c.told);
+  }
+}
+
+TEST(RunFrame, AGuardedStepThatThrowsGivesTheScreenBackFirst) {
+  const struct {
+    const char* name;
+    std::function<void()> step;
+    bool throws;
+  } cases[] = {
+      {"returns", [] {}, false},
+      {"a host's failure", [] { throw std::runtime_error("lost"); }, true},
+      {"anything at all", [] { throw 7; }, true},
+  };
+  for (const auto& c : cases) {
+    hosts::HeadlessHost host;
+    hosts::RunFrame frame({[] {}, {}, {}});
+    std::vector<std::string> steps;
+    bool thrown = false;
+    try {
+      frame.Guard(
+          [&] {
+            frame.PowerOn(host, pc::AdapterKind::kVga);
+            c.step();
+          },
+          [&] { steps.push_back(pc::machine().host != nullptr ? "closed, powered" : "closed, off"); });
+    } catch (...) {
+      thrown = true;
+      steps.push_back(pc::machine().host != nullptr ? "thrown, powered" : "thrown, off");
+    }
+    EXPECT_EQ(thrown, c.throws) << c.name;
+    const std::vector<std::string> want = c.throws ? std::vector<std::string>{"closed, powered", "thrown, off"}
+                                                   : std::vector<std::string>{};
+    EXPECT_EQ(steps, want) << c.name;
+    frame.PowerOff();
   }
 }
 

@@ -31,6 +31,8 @@ TEST(WebSettings, QueriesSetTheOptionsAndTheClock) {
        }},
       {"?sound=off&keys", [](PageSettings& s) { s.options.sound = SoundChoice::kOff; }},
       {"?pixel-perfect&mono", [](PageSettings& s) { s.options.mono = true; }},
+      {"?motion=reduced", [](PageSettings& s) { s.options.reduced_motion = true; }},
+      {"?motion=reduced&motion=full", [](PageSettings&) {}},  // the last one counts
       {"?now=2026-12-20T14:30:15.25",
        [](PageSettings& s) {
          s.fixed_clock = true;
@@ -54,6 +56,7 @@ TEST(WebSettings, QueriesSetTheOptionsAndTheClock) {
     EXPECT_EQ(got.options.font, expected.options.font) << c.query;
     EXPECT_EQ(got.options.sound, expected.options.sound) << c.query;
     EXPECT_EQ(got.options.volume, expected.options.volume) << c.query;
+    EXPECT_EQ(got.options.reduced_motion, expected.options.reduced_motion) << c.query;
     EXPECT_EQ(got.fixed_clock, expected.fixed_clock) << c.query;
     const pc::DateTime& a = got.clock;
     const pc::DateTime& b = expected.clock;
@@ -72,7 +75,8 @@ TEST(WebSettings, BadParametersAreNamed) {
       {"?mono=1", "mono takes no value"},
       {"?volume=400", "volume=400: expected a number from 0 to 100"},
       {"?record=hands.txt",
-       "record: unknown parameter (mono, font, phosphor, sound, volume, now, keys, pixel-perfect)"},
+       "record: unknown parameter (mono, font, phosphor, sound, volume, motion, now, keys, pixel-perfect)"},
+      {"?motion=none", "motion=none: expected reduced or full"},
       {"?now=yesterday", "now=yesterday: expected a date and time such as 2026-12-20T14:30:15.25"},
       {"?now=2026-13-20T14:30:15", "now=2026-13-20T14:30:15: expected a date and time such as 2026-12-20T14:30:15.25"},
   };

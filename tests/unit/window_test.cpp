@@ -426,6 +426,64 @@ TEST_F(Window, TitleShownOnlyInFramesWideEnough) {
   EXPECT_EQ(shown, 8);  // widths 18 to 60 of the 10 frames; 6 and 12 are too narrow
 }
 
+// --- Less motion ----------------------------------------------------------------
+
+class ReducedMotion : public Window {
+ protected:
+  void TearDown() override { pc::SetReducedMotion(false); }
+};
+
+TEST_F(ReducedMotion, EveryFrameShowsTheWindowWholeInTheGrowthsTime) {
+  Args still;
+  still.top = 3, still.left = 3, still.bottom = 22, still.right = 78, still.title = "Title", still.shadow = -3;
+  Args at_once = still;  // a call hands its title and shadow back spent
+  Draw(at_once);
+  const auto whole = host.Screen().cells;
+  // Every speed a window grows at: a frame a step (401 lines), a few lines a
+  // step, at once; with the snow guard's wait for each cell (fast 0) or not.
+  struct Case {
+    int explode, fast;
+  };
+  const Case cases[] = {{401, 1}, {401, 0}, {3, 1}, {3, 0}, {-1, 0}, {1000, 0}};
+  for (const Case& c : cases) {
+    const std::string name = std::to_string(c.explode) + "/" + std::to_string(c.fast);
+    const auto draw = [&](bool reduced, hosts::HeadlessHost& on) {
+      pc::PowerOn(&on, pc::AdapterKind::kVga);
+      pc::SetReducedMotion(reduced);
+      on.RecordFrames(true);
+      Args a = still;
+      a.explode = c.explode, a.fast = c.fast;
+      Draw(a);
+      return pc::ScanLines();
+    };
+    hosts::HeadlessHost grows, appears;
+    const uint64_t growth_lines = draw(false, grows);
+    const uint64_t lines = draw(true, appears);
+    EXPECT_EQ(lines, growth_lines) << name;  // the game's timing is the same
+    EXPECT_EQ(appears.Screen().cells, whole) << name;
+    // Each frame the host was shown while the window opened: the whole window.
+    EXPECT_EQ(appears.frames().size(), growth_lines >= 449 ? 1u : 0u) << name;
+    for (const hosts::Snapshot& frame : appears.frames()) EXPECT_EQ(frame.cells, whole) << name;
+    if (c.explode == 401 && c.fast == 1) {
+      EXPECT_EQ(grows.frames().size(), 13u) << name;  // as it grows: a frame a step
+    }
+  }
+}
+
+TEST_F(ReducedMotion, AWindowDrawnAtOnceIsAsItWas) {
+  pc::SetReducedMotion(true);
+  Args a;
+  a.fast = 0;
+  Draw(a);
+  const auto drawn = host.Screen().cells;
+  const uint64_t lines = pc::ScanLines();
+  pc::PowerOn(&host, pc::AdapterKind::kVga);
+  pc::SetReducedMotion(false);
+  Draw(a);
+  EXPECT_EQ(host.Screen().cells, drawn);
+  EXPECT_EQ(pc::ScanLines(), lines);
+}
+
 // --- Buffer windows ------------------------------------------------------------
 
 TEST_F(Window, BufferWindowMatchesTheDisplayWindow) {

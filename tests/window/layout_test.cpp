@@ -1,4 +1,4 @@
-// Where the picture goes in the window, as a table.
+// The window's first size and the cell under a point, as tables.
 #include "hosts/window/layout.h"
 
 #include <gtest/gtest.h>
@@ -7,42 +7,10 @@ namespace {
 
 using hosts::window::CellAt;
 using hosts::window::FirstWindowSize;
-using hosts::window::Layout;
-using hosts::window::LayOut;
 using hosts::window::Rect;
 using hosts::window::Size;
 
 constexpr Size kVga{720, 400}, kMda{720, 350}, kCga{640, 400};
-
-TEST(WindowLayout, PictureInTheWindow) {
-  struct Case {
-    Size picture, window;
-    bool pixel_perfect;
-    Layout want;
-  };
-  const Case cases[] = {
-      // 4:3, sharp bilinear: whole-number prescale, then the linear rest.
-      {kVga, {720, 540}, false, {{0, 0, 720, 540}, {1, 1}, true}},
-      {kVga, {1440, 1080}, false, {{0, 0, 1440, 1080}, {2, 2}, true}},
-      {kVga, {1920, 1080}, false, {{240, 0, 1440, 1080}, {2, 2}, true}},  // bars left and right
-      {kVga, {800, 1000}, false, {{0, 200, 800, 600}, {1, 1}, true}},     // bars above and below
-      {kVga, {2560, 1600}, false, {{213, 0, 2133, 1600}, {2, 4}, true}},
-      {kVga, {360, 270}, false, {{0, 0, 360, 270}, {1, 1}, true}},  // smaller than the dots
-      {kMda, {720, 540}, false, {{0, 0, 720, 540}, {1, 1}, true}},
-      {kCga, {640, 480}, false, {{0, 0, 640, 480}, {1, 1}, true}},
-      // Pixel-perfect: the largest whole number, centred.
-      {kVga, {720, 400}, true, {{0, 0, 720, 400}, {1, 1}, false}},
-      {kVga, {1920, 1080}, true, {{240, 140, 1440, 800}, {2, 2}, false}},
-      {kVga, {1439, 2000}, true, {{359, 800, 720, 400}, {1, 1}, false}},
-      {kMda, {2200, 1080}, true, {{20, 15, 2160, 1050}, {3, 3}, false}},
-      {kVga, {700, 300}, true, {{-10, -50, 720, 400}, {1, 1}, false}},  // never below 1
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(LayOut(c.picture, c.window, c.pixel_perfect), c.want)
-        << c.picture.width << "x" << c.picture.height << " in " << c.window.width << "x" << c.window.height
-        << (c.pixel_perfect ? " pixel-perfect" : "");
-  }
-}
 
 TEST(WindowLayout, FirstWindowFitsTheDesktop) {
   struct Case {
@@ -52,9 +20,16 @@ TEST(WindowLayout, FirstWindowFitsTheDesktop) {
   };
   const Case cases[] = {
       {kVga, false, {1728, 972}, {720, 540}},  // 1920 x 1080 less a tenth
-      {kVga, false, {2304, 1296}, {1440, 1080}}, {kVga, true, {1728, 972}, {1440, 800}},
-      {kMda, true, {1728, 972}, {1440, 700}},    {kCga, false, {1728, 972}, {1280, 960}},
-      {kVga, false, {640, 480}, {720, 540}},  // at least once
+      {kVga, false, {2304, 1296}, {1440, 1080}},
+      {kVga, true, {1728, 972}, {1440, 800}},
+      {kMda, true, {1728, 972}, {1440, 700}},
+      {kCga, false, {1728, 972}, {1280, 960}},
+      // A desktop smaller than the picture: the largest window of its shape
+      // that fits (320 x 200 less a tenth).
+      {kVga, false, {288, 180}, {240, 180}},
+      {kVga, true, {288, 180}, {288, 160}},
+      {kVga, false, {640, 480}, {640, 480}},
+      {kVga, false, {700, 1000}, {700, 525}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FirstWindowSize(c.picture, c.pixel_perfect, c.usable), c.want)

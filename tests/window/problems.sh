@@ -123,5 +123,27 @@ case_signal() {
   [[ $(last_screen | sed -n 5p) == *'Thank you for playing'* ]] || fail "no closing screen: $(last_screen)"
 }
 
+# A record that cannot be written, beside the short file: both lines on
+# standard error before the box (a caller sees them without clicking OK), and
+# both in the box.
+case_record() {
+  rm -f "$TALVEN_WINDOW_LOG"
+  head -c 100 /dev/zero >"$WORK/TALVEN.HGH"
+  start "$TALVEN" --window --pixel-perfect --sound=off --record "$WORK/none/hands.jsonl"
+  to_menu
+  press q
+  wait_for 'Thank you for playing'
+  game=$WID
+  game_size=$(size_of "$game")
+  press space
+  local record="talven: 1 finished hand not recorded in $WORK/none/hands.jsonl: No such file or directory"
+  box=$(the_box "$game" "$game_size")
+  [[ $(cat "$WORK/app.err") == "$short"$'\n'"$record" ]] || fail "standard error: $(cat "$WORK/app.err")"
+  [[ $(message_box) == "--- message box: Talven"$'\n'"$short"$'\n'"$record" ]] || fail "the box: $(message_box)"
+  kill -0 "$APP_PID" 2>/dev/null || fail "the game did not wait for the box"
+  "$XCLOSE" "$box"
+  expect_exit 0
+}
+
 for c in "${cases[@]}"; do "case_$c"; done
 echo PASS

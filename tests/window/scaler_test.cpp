@@ -17,7 +17,7 @@
 
 namespace {
 
-using hosts::window::LayOut;
+using hosts::LayOutPicture;
 using hosts::window::Layout;
 using hosts::window::Rect;
 using hosts::window::Scaler;
@@ -110,16 +110,16 @@ const Case kCases[] = {
     {{720, 350}, {720, 540}, false},                                    // monochrome
     {{640, 400}, {640, 480}, false},                                    // 8x8 look
     {{720, 400}, {1440, 800}, true},                                    // whole numbers only
-    {{720, 400}, {2000, 1200}, true},  {{720, 400}, {700, 300}, true},  // a window too small: the picture cut
+    {{720, 400}, {2000, 1200}, true},  {{720, 400}, {700, 300}, true},  // a window too small: the picture shrunk
 };
 
 TEST(WindowScaler, SharpBilinearByItsDefinition) {
   for (const Case& c : kCases) {
     const Picture p = Random(c.picture, 1);
-    const Scaler s(c.picture, LayOut(c.picture, c.window, c.pixel_perfect));
+    const Scaler s(c.picture, LayOutPicture(c.picture, c.window, c.pixel_perfect));
     const std::vector<uint32_t> drawn = DrawAll(s, p, c.window);
     // Whole numbers alone are exact; the linear step within a step of 256.
-    EXPECT_LE(WorstChannelError(s, p, drawn, c.window), c.pixel_perfect ? 0 : 1) << Name(c);
+    EXPECT_LE(WorstChannelError(s, p, drawn, c.window), s.layout().linear_step ? 1 : 0) << Name(c);
     // Outside the picture, the black it was given.
     const Rect in = s.layout().picture;
     int touched = 0;
@@ -135,7 +135,7 @@ TEST(WindowScaler, SharpBilinearByItsDefinition) {
 TEST(WindowScaler, RedrawingWhatAChangeCoversEqualsRedrawingAll) {
   for (const Case& c : kCases) {
     const Picture before = Random(c.picture, 2);
-    const Scaler s(c.picture, LayOut(c.picture, c.window, c.pixel_perfect));
+    const Scaler s(c.picture, LayOutPicture(c.picture, c.window, c.pixel_perfect));
     const int w = c.picture.width, h = c.picture.height;
     const Rect changes[] = {
         {0, 0, 1, 1},
@@ -179,11 +179,12 @@ TEST(WindowScaler, ACellCoversOnlyItsNeighbourhood) {
       // Rows 80-95 of the dots are rows 108-129 of the window, and row 107
       // blends a little of row 80 into row 79's. Columns are whole.
       {{720, 540}, {90, 107, 9, 23}},
-      {{1440, 1080}, {180, 215, 18, 45}},
+      // Tripled rows shrunk by 0.9: rows 216-259, none blended beyond.
+      {{1440, 1080}, {180, 216, 18, 44}},
       {{720, 400}, {90, 80, 9, 16}},  // 1:1
   };
   for (const Want& want : wants) {
-    const Scaler s(vga, LayOut(vga, want.window, want.window.height == 400));
+    const Scaler s(vga, LayOutPicture(vga, want.window, want.window.height == 400));
     EXPECT_EQ(s.Covering({90, 80, 9, 16}), want.covered) << want.window.width << "x" << want.window.height;
   }
 }

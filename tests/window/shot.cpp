@@ -1,7 +1,9 @@
 // talven_window_shot FILE.xwd [--look=vga|mda|cga] [--png=OUT.png] [--pixel=X,Y]
-// [--colours]: with --pixel, prints that pixel's colour as RRGGBB; with
-// --colours, every colour of the picture, one a line. Otherwise reads a
-// screenshot of the window (xwd -id) taken with --pixel-perfect and tells the
+// [--colours] [--shape]: with --pixel, prints that pixel's colour as RRGGBB;
+// with --colours, every colour of the picture, one a line. Otherwise reads a
+// screenshot of the window (xwd -id) taken with --pixel-perfect (with
+// --shape: in the monitor's shape, at a size whose steps keep the middle
+// pixel of every dot its own, such as 1440 x 1080) and tells the
 // screen it shows, cell by cell, matched against the font table: the 25 rows
 // as UTF-8 text, an empty line, then the 25 rows of attributes, two hex digits
 // a cell ("?" for a colour that is not one of the 16). A cell of one colour is
@@ -106,13 +108,14 @@ int main(int argc, char** argv) {
   hosts::Look look = hosts::Look::kVga;
   std::string png;
   int pixel_x = -1, pixel_y = -1;
-  bool list_colours = false;
+  bool list_colours = false, shape = false;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--look=mda") look = hosts::Look::kMda;
     else if (arg == "--look=cga") look = hosts::Look::kCga;
     else if (arg.rfind("--png=", 0) == 0) png = arg.substr(6);
     else if (arg == "--colours") list_colours = true;
+    else if (arg == "--shape") shape = true;
     else if (arg.rfind("--pixel=", 0) == 0) std::sscanf(arg.c_str() + 8, "%d,%d", &pixel_x, &pixel_y);
   }
   std::string error;
@@ -142,12 +145,13 @@ int main(int argc, char** argv) {
 
   const hosts::LookGeometry g = hosts::GeometryOf(look);
   const int cell_lines = g.cell_height * g.line_repeat;
-  const hosts::window::Layout layout = hosts::window::LayOut({g.width(), g.height()}, {image->width, image->height},
-                                                             true);
-  const int n = layout.prescale.width;
-  // A dot of the picture: the middle pixel of its n x n square.
+  const hosts::window::Layout layout = hosts::LayOutPicture({g.width(), g.height()}, {image->width, image->height},
+                                                            !shape);
+  const hosts::Rect& box = layout.picture;
+  // A dot of the picture: the middle pixel of the pixels it covers.
   const auto dot = [&](int x, int y) -> uint32_t {
-    const int px = layout.picture.x + x * n + n / 2, py = layout.picture.y + y * n + n / 2;
+    const int px = box.x + static_cast<int>((2LL * x + 1) * box.width / (2LL * g.width()));
+    const int py = box.y + static_cast<int>((2LL * y + 1) * box.height / (2LL * g.height()));
     if (px < 0 || py < 0 || px >= image->width || py >= image->height) return 0;
     return image->At(px, py);
   };

@@ -74,7 +74,7 @@ inline Shot Expected(const hosts::TextScreen& screen, hosts::Look look, Size win
                      hosts::PhosphorColours phosphor = hosts::kGreenPhosphor) {
   const hosts::Picture p = hosts::Render(screen, look, hosts::PixelFormat::kArgb8888, phosphor);
   const Size picture{p.width, p.height};
-  const hosts::window::Scaler scaler(picture, hosts::window::LayOut(picture, window, pixel_perfect));
+  const hosts::window::Scaler scaler(picture, hosts::LayOutPicture(picture, window, pixel_perfect));
   std::vector<uint32_t> argb(static_cast<size_t>(window.width) * window.height, 0xFF000000u);
   const hosts::window::Rect& r = scaler.layout().picture;
   const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);

@@ -35,8 +35,15 @@ inline bool CursorOn(const pc::Adapter& a, uint64_t scan_lines) {
   return PhaseOn(scan_lines, a.scan_lines_per_frame, a.cursor_frames / 2);
 }
 
+// The blink bit's phase a screen shows: the phase of the clock, or with less
+// motion asked for (pc::ReducedMotion) always the one that shows the
+// characters.
+inline bool ShownBlinkPhase(bool phase_on, bool reduced_motion) { return phase_on || reduced_motion; }
+
 // The machine's phases now, and the scan lines at which they next turn.
-inline bool BlinkOn(const pc::Machine& m) { return BlinkOn(m.adapter, m.scan_lines); }
+inline bool BlinkOn(const pc::Machine& m) {
+  return ShownBlinkPhase(BlinkOn(m.adapter, m.scan_lines), pc::ReducedMotion());
+}
 inline bool CursorOn(const pc::Machine& m) { return CursorOn(m.adapter, m.scan_lines); }
 inline uint64_t NextBlinkChange(const pc::Machine& m) {
   return NextPhaseChange(m.scan_lines, m.adapter.scan_lines_per_frame, m.adapter.blink_frames / 2);
@@ -45,8 +52,9 @@ inline uint64_t NextCursorChange(const pc::Machine& m) {
   return NextPhaseChange(m.scan_lines, m.adapter.scan_lines_per_frame, m.adapter.cursor_frames / 2);
 }
 
-// Whether any character of page 0 blinks.
+// Whether any character of page 0 blinks (none does with less motion).
 inline bool PageBlinks(const pc::Machine& m) {
+  if (pc::ReducedMotion()) return false;
   for (int i = 0; i < pc::kPageCells; ++i)
     if (AttributeBlinks(m.video[2 * i + 1], m.intensity_backgrounds)) return true;
   return false;

@@ -57,6 +57,7 @@ constexpr OptionRule kOptionRules[] = {
     {"--mono", false, [](std::string_view, Options* o) { return o->mono = true; }, nullptr},
     {"--data-folder", false, [](std::string_view, Options* o) { return o->data_folder = true; }, nullptr},
     {"--pixel-perfect", false, [](std::string_view, Options* o) { return o->pixel_perfect = true; }, nullptr},
+    {"--reduced-motion", false, [](std::string_view, Options* o) { return o->reduced_motion = true; }, nullptr},
     {"--sound", true, [](std::string_view v, Options* o) { return SoundNamed(v, &o->sound); }, "speaker, bell or off"},
     {"--volume", true, [](std::string_view v, Options* o) { return VolumeNamed(v, &o->volume); },
      "a number from 0 to 100"},
@@ -166,6 +167,7 @@ std::string Usage(bool window_built) {
       "  --font=cga         the 8 x 8 look of the colour graphics adapter\n"
       "  --pixel-perfect    whole-number scaling of the raw pixels, no 4:3 shape\n"
       "\n"
+      "  --reduced-motion   windows appear whole at once, blinking text stays shown\n"
       "  --record FILE      append one line for each finished hand to FILE (JSON)\n"
       "  --data-folder      keep the all-time table in $XDG_DATA_HOME/talven\n"
       "                     (~/.local/share/talven), as the desktop's menu does\n"

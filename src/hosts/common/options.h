@@ -24,8 +24,9 @@ struct Options {
   FontChoice font = FontChoice::kNative;
   Phosphor phosphor = Phosphor::kGreen;
   bool pixel_perfect = false;
-  std::string record_file;   // empty: no recording
-  bool data_folder = false;  // the table in the user's data folder (data_folder.h)
+  bool reduced_motion = false;  // windows appear whole, blinking text stays shown
+  std::string record_file;      // empty: no recording
+  bool data_folder = false;     // the table in the user's data folder (data_folder.h)
   bool help = false;
   bool version = false;
 };

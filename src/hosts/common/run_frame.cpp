@@ -51,11 +51,27 @@ void RunFrame::PowerOff() {
   m.dos = nullptr;
 }
 
-std::vector<std::string> RunFrame::problems() const { return problems_ ? problems_() : std::vector<std::string>{}; }
+std::vector<std::string> RunFrame::problems() const {
+  std::vector<std::string> lines = problems_ ? problems_() : std::vector<std::string>{};
+  if (program_.more_problems) {
+    for (std::string& line : program_.more_problems()) lines.push_back(std::move(line));
+  }
+  return lines;
+}
 
 void RunFrame::Report(const ShowProblems& show) const {
   const std::vector<std::string> lines = problems();
   if (!lines.empty() && show) show(lines, end_);
+}
+
+void RunFrame::Guard(const std::function<void()>& step, const std::function<void()>& close) {
+  try {
+    step();
+  } catch (...) {
+    if (close) close();
+    PowerOff();
+    throw;
+  }
 }
 
 RunEnd RunProgram(RunFrame& frame, pc::Host& host, pc::AdapterKind adapter,

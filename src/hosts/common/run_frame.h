@@ -33,6 +33,9 @@ struct Program {
   std::function<void()> end_run_now;
   // Draws what a quit leaves on the screen. May be empty.
   std::function<void()> closing_screen;
+  // What the work beside the program could not do (a record not written),
+  // told with the problems, after the disk's. May be empty.
+  std::function<std::vector<std::string>()> more_problems = {};
 };
 
 // How a run ended.
@@ -92,6 +95,10 @@ class RunFrame {
   void PowerOff();
   // Hands the problem lines, if there are any, to show.
   void Report(const ShowProblems& show) const;
+  // Runs step (a host's run, and what it shows after it): whatever step
+  // throws goes on after close (the host's terminal or window given back)
+  // and PowerOff, so that no host leaves its screen behind.
+  void Guard(const std::function<void()>& step, const std::function<void()>& close);
 
   bool ended() const { return end_.how != Ending::kNone; }
   const RunEnd& end() const { return end_; }

@@ -101,10 +101,14 @@ void HandRecorder::Record(const talven::FinishedHand& hand) {
   if (failure_.empty()) failure_ = path_ + ": " + why;
 }
 
+std::string HandRecorder::FailureLine() const {
+  if (failure_.empty()) return {};
+  return "talven: " + std::to_string(lost_) + " finished hand" + (lost_ == 1 ? "" : "s") + " not recorded in " +
+         failure_;
+}
+
 void HandRecorder::ReportFailure(std::FILE* stream) const {
-  if (failure_.empty()) return;
-  std::fprintf(stream, "talven: %d finished hand%s not recorded in %s\n", lost_, lost_ == 1 ? "" : "s",
-               failure_.c_str());
+  if (!failure_.empty()) std::fprintf(stream, "%s\n", FailureLine().c_str());
 }
 
 }  // namespace hosts

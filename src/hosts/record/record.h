@@ -34,6 +34,9 @@ class HandRecorder {
 
   // Empty while every hand was recorded.
   const std::string& failure() const { return failure_; }
+  // The failure as the line that tells it at the end of the run, without its
+  // newline; empty while every hand was recorded.
+  std::string FailureLine() const;
   // Tells the failure, if any, on stream.
   void ReportFailure(std::FILE* stream) const;
 

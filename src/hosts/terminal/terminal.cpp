@@ -398,16 +398,15 @@ int RunInTerminal(const Program& program, const Options& options) {
     return kStatusNotATerminal;
   }
 
+  pc::SetReducedMotion(options.reduced_motion);
   RunFrame frame(program, [&host] { return host.disk().Problems(); });
   RunEnd end;
-  try {
-    end = RunProgram(frame, host, TerminalAdapter(host.monochrome()),
-                     [&host](const pc::PowerOff& off) { return host.EndedBy(off); });
-  } catch (...) {
-    host.Close();
-    frame.PowerOff();
-    throw;
-  }
+  frame.Guard(
+      [&] {
+        end = RunProgram(frame, host, TerminalAdapter(host.monochrome()),
+                         [&host](const pc::PowerOff& off) { return host.EndedBy(off); });
+      },
+      [&host] { host.Close(); });
   // The closing screen stays on the terminal, however the run ended, with
   // what follows below it: first the problems the program had with its
   // files, a line each.

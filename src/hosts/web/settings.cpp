@@ -60,6 +60,7 @@ bool ParsePageQuery(std::string_view query, PageSettings* out, std::string* erro
   if (!query.empty() && query[0] == '?') query.remove_prefix(1);
   PageSettings settings;
   std::vector<std::string> args;
+  bool reduced_motion = false;
   while (!query.empty()) {
     const size_t amp = query.find('&');
     const std::string_view part = query.substr(0, amp);
@@ -70,6 +71,14 @@ bool ParsePageQuery(std::string_view query, PageSettings* out, std::string* erro
     const bool has_value = eq != std::string_view::npos;
     const std::string value = has_value ? Decoded(part.substr(eq + 1)) : std::string();
     if (name == "keys" || name == "pixel-perfect") continue;
+    if (name == "motion") {
+      if (value != "reduced" && value != "full") {
+        *error = "motion=" + value + ": expected reduced or full";
+        return false;
+      }
+      reduced_motion = value == "reduced";
+      continue;
+    }
     if (name == "now") {
       if (!ParseDateTime(value, &settings.clock)) {
         *error = "now=" + value + ": expected a date and time such as 2026-12-20T14:30:15.25";
@@ -81,7 +90,7 @@ bool ParsePageQuery(std::string_view query, PageSettings* out, std::string* erro
     bool known = false;
     for (std::string_view option : kGameOptions) known = known || option == name;
     if (!known) {
-      *error = name + ": unknown parameter (mono, font, phosphor, sound, volume, now, keys, pixel-perfect)";
+      *error = name + ": unknown parameter (mono, font, phosphor, sound, volume, motion, now, keys, pixel-perfect)";
       return false;
     }
     args.push_back("--" + name + (has_value ? "=" + value : std::string()));
@@ -93,6 +102,7 @@ bool ParsePageQuery(std::string_view query, PageSettings* out, std::string* erro
     *error = option_error.rfind("--", 0) == 0 ? option_error.substr(2) : option_error;
     return false;
   }
+  settings.options.reduced_motion = reduced_motion;
   *out = settings;
   return true;
 }

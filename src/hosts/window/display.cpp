@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "hosts/window/full_screen.h"
+
 namespace hosts::window {
 
 namespace {
@@ -75,12 +77,11 @@ bool Display::Open(Size picture, bool pixel_perfect, std::string* error) {
     Close();
     return false;
   }
+  // Pixel-perfect keeps its dots whole down to the picture's own size, the
+  // monitor's shape down to half of it; a smaller desktop's window is smaller.
   const Size natural = NaturalSize(picture, pixel_perfect);
-  if (pixel_perfect) {
-    SDL_SetWindowMinimumSize(window_, picture.width, picture.height);
-  } else {
-    SDL_SetWindowMinimumSize(window_, natural.width / 2, natural.height / 2);
-  }
+  const Size least = pixel_perfect ? picture : Size{natural.width / 2, natural.height / 2};
+  SDL_SetWindowMinimumSize(window_, std::min(least.width, first.width), std::min(least.height, first.height));
   SDL_ShowWindow(window_);
   Show(true);
   return true;
@@ -93,6 +94,7 @@ void Display::Close() {
   surface_size_ = {};
   staging_.clear();
   drawn_.clear();
+  screen_sized_ = false;
 }
 
 void Display::SetIcon(const std::vector<uint32_t>& argb, int size) {
@@ -185,7 +187,7 @@ void Display::Convert(const Rect& area) {
 void Display::Draw() {
   if (window_ == nullptr || !TakeSurface()) return;
   if (redraw_all_) {
-    scaler_ = Scaler(picture_, LayOut(picture_, surface_size_, pixel_perfect_));
+    scaler_ = Scaler(picture_, LayOutPicture(picture_, surface_size_, pixel_perfect_));
     const Rect all{0, 0, surface_size_.width, surface_size_.height};
     // Black bars around the picture.
     if (direct_) {
@@ -194,7 +196,6 @@ void Display::Draw() {
       std::fill(staging_.begin(), staging_.end(), kBlack);
       Convert(all);
     }
-    // A pixel-perfect picture larger than the window is cut at its edges.
     DrawArea(Within(scaler_.layout().picture, surface_size_));
     drawn_.assign(1, all);
     stale_.clear();
@@ -227,13 +228,50 @@ bool Display::ReadPixels(std::vector<uint32_t>* argb, Size* size) {
                            SDL_PIXELFORMAT_ARGB8888, argb->data(), size->width * 4) == 0;
 }
 
+void Display::PlaceAt(int x, int y) {
+  SDL_SetWindowPosition(window_, x, y);
+  // A window manager that keeps a frame the program is not told of (twm's
+  // title bar) places the frame there, the window below or beside it: moved
+  // back by as much, the window itself is where it was asked to be.
+  int at_x = x, at_y = y;
+  SDL_GetWindowPosition(window_, &at_x, &at_y);
+  if (at_x != x || at_y != y) SDL_SetWindowPosition(window_, x - (at_x - x), y - (at_y - y));
+}
+
 void Display::ToggleFullScreen() {
   if (window_ == nullptr) return;
-  SDL_SetWindowFullscreen(window_, full_screen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+    SDL_SetWindowFullscreen(window_, 0);
+  } else if (screen_sized_) {
+    // Its frame, size and place back, as it had them.
+    screen_sized_ = false;
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    PlaceAt(windowed_.x, windowed_.y);
+  } else if (FullScreenWayOf(window_) == FullScreenWay::kDesktop) {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_Rect screen;
+    const int index = SDL_GetWindowDisplayIndex(window_);
+    if (index < 0 || SDL_GetDisplayBounds(index, &screen) != 0) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    screen_sized_ = true;
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+    PlaceAt(screen.x, screen.y);
+    // Where the window manager keeps the frame on the screen, the window
+    // takes what the screen has left beside it.
+    int x = screen.x, y = screen.y;
+    SDL_GetWindowPosition(window_, &x, &y);
+    if (x > screen.x || y > screen.y)
+      SDL_SetWindowSize(window_, screen.w - std::max(x - screen.x, 0), screen.h - std::max(y - screen.y, 0));
+  }
+  // The size change's event draws the window again at its new size.
 }
 
 bool Display::full_screen() const {
-  return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  return window_ != nullptr && (screen_sized_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0);
 }
 
 Size Display::OutputSize() const {

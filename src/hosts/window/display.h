@@ -59,11 +59,14 @@ class Display {
   // The window's drawn pixels (0xAARRGGBB) and their size; after Draw.
   bool ReadPixels(std::vector<uint32_t>* argb, Size* size);
 
+  // Full screen on and off: the desktop's, or where the desktop has none the
+  // screen's size taken by the window, and its own size and place given
+  // back after (full_screen.h).
   void ToggleFullScreen();
   bool full_screen() const;
   // The window's drawable size, in pixels.
   Size OutputSize() const;
-  Layout CurrentLayout() const { return LayOut(picture_, OutputSize(), pixel_perfect_); }
+  Layout CurrentLayout() const { return LayOutPicture(picture_, OutputSize(), pixel_perfect_); }
   uint32_t window_id() const;
   // What puts the pixels on the screen: the video driver's image of the
   // window, or the SDL renderer that shows it.
@@ -80,6 +83,8 @@ class Display {
  private:
   // The window's surface, made again after a change of size; false without.
   bool TakeSurface();
+  // Moves the window itself (not its frame) to x, y of the desktop.
+  void PlaceAt(int x, int y);
   // Draws the window's area into the surface.
   void DrawArea(const Rect& area);
   // The pixels of the surface's area converted from the window's own ones,
@@ -98,6 +103,10 @@ class Display {
   bool redraw_all_ = true;      // every pixel of the window must be worked out again
   std::vector<Rect> drawn_;     // of the window, drawn and not yet shown
   Scaler scaler_;
+  bool screen_sized_ = false;  // full screen as the window's own size
+  struct {
+    int x = 0, y = 0, w = 0, h = 0;
+  } windowed_;  // its place and size before
 };
 
 }  // namespace hosts::window

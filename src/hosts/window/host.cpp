@@ -61,6 +61,7 @@ bool WindowHost::Open(std::string* error, DisplayWatch::LastWord last_word) {
   // the waits.
   for (uint32_t type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL}) SDL_EventState(type, SDL_IGNORE);
   SDL_StartTextInput();
+  pc::SetReducedMotion(options_.reduced_motion);
   StartClock();
   return true;
 }

@@ -4,42 +4,21 @@
 
 namespace hosts::window {
 
-namespace {
-
-Rect Centred(Size size, Size window) {
-  return {(window.width - size.width) / 2, (window.height - size.height) / 2, size.width, size.height};
-}
-
-}  // namespace
-
 Size NaturalSize(Size picture, bool pixel_perfect) {
   if (pixel_perfect) return picture;
   return {picture.width, picture.width * kAspectHeight / kAspectWidth};
 }
 
-Layout LayOut(Size picture, Size window, bool pixel_perfect) {
-  if (pixel_perfect) {
-    const int n = std::max(1, std::min(window.width / picture.width, window.height / picture.height));
-    return {Centred({picture.width * n, picture.height * n}, window), {n, n}, false};
-  }
-  // The largest 4:3 rectangle in the window.
-  Size shown;
-  if (window.width * kAspectHeight >= window.height * kAspectWidth) {
-    shown = {window.height * kAspectWidth / kAspectHeight, window.height};
-  } else {
-    shown = {window.width, window.width * kAspectHeight / kAspectWidth};
-  }
-  shown.width = std::max(shown.width, 1);
-  shown.height = std::max(shown.height, 1);
-  const Size prescale = {std::max(1, shown.width / picture.width), std::max(1, shown.height / picture.height)};
-  const bool exact = prescale.width * picture.width == shown.width && prescale.height * picture.height == shown.height;
-  return {Centred(shown, window), prescale, !exact};
-}
-
 Size FirstWindowSize(Size picture, bool pixel_perfect, Size usable) {
   const Size natural = NaturalSize(picture, pixel_perfect);
-  const int n = std::max(1, std::min(usable.width / natural.width, usable.height / natural.height));
-  return {natural.width * n, natural.height * n};
+  const int n = std::min(usable.width / natural.width, usable.height / natural.height);
+  if (n >= 1) return {natural.width * n, natural.height * n};
+  // A desktop smaller than the picture: the window fits it, and the picture
+  // is shrunk into the window.
+  const long long w = natural.width, h = natural.height;
+  if (usable.width * h <= usable.height * w)
+    return {std::max(usable.width, 1), std::max(static_cast<int>(usable.width * h / w), 1)};
+  return {std::max(static_cast<int>(usable.height * w / h), 1), std::max(usable.height, 1)};
 }
 
 bool CellAt(const Rect& picture, int columns, int rows, int x, int y, int* row, int* column) {

@@ -86,27 +86,27 @@ int RunInWindow(const Program& program, const Options& options) {
   g_live = {&frame, &host, pthread_self(), false};
   const auto ended_by = [&host](const pc::PowerOff& off) { return host.EndedBy(off); };
   RunEnd last;  // what ended the window: the run, or the wait after it
-  try {
-    last = RunProgram(frame, host, host.adapter(), ended_by);
-    if (last.how == Ending::kQuit) {
-      try {
-        host.HoldClosingScreen();
-        host.DrainSound();
-      } catch (const pc::PowerOff& off) {
-        // Closed, the window ends as the quit did; a signal or a lost
-        // display end it their way.
-        const RunEnd held = ended_by(off);
-        if (held.how != Ending::kWindowClosed) last = held;
-      }
-    } else if (DrawsClosingScreen(last.how)) {
-      host.ShowLast();  // the closing screen drawn after the run's end
-    }
-  } catch (...) {
-    host.Close();
-    frame.PowerOff();
-    g_live = {};
-    throw;
-  }
+  frame.Guard(
+      [&] {
+        last = RunProgram(frame, host, host.adapter(), ended_by);
+        if (last.how == Ending::kQuit) {
+          try {
+            host.HoldClosingScreen();
+            host.DrainSound();
+          } catch (const pc::PowerOff& off) {
+            // Closed, the window ends as the quit did; a signal or a lost
+            // display end it their way.
+            const RunEnd held = ended_by(off);
+            if (held.how != Ending::kWindowClosed) last = held;
+          }
+        } else if (DrawsClosingScreen(last.how)) {
+          host.ShowLast();  // the closing screen drawn after the run's end
+        }
+      },
+      [&host] {
+        host.Close();
+        g_live = {};
+      });
   Log("screen", host.ShownText());
   host.Close();
   frame.PowerOff();

@@ -86,8 +86,13 @@ EM_JS(void, PageNow, (int* parts), {
   HEAP32.set([d.getFullYear(), d.getMonth() + 1, d.getDate(), d.getHours(), d.getMinutes(), d.getSeconds(),
               Math.floor(d.getMilliseconds() / 10)], parts >> 2);
 });
+// The address's query; the browser's reduced-motion setting adds
+// motion=reduced where the address does not say motion= itself.
 EM_JS(int, PageQuery, (char* buffer, int size), {
-  return stringToUTF8(window.location.search, buffer, size);
+  let query = window.location.search;
+  const reduce = window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+  if (reduce && !new URLSearchParams(query).has('motion')) query += (query ? '&' : '?') + 'motion=reduced';
+  return stringToUTF8(query, buffer, size);
 });
 // clang-format on
 
@@ -272,6 +277,11 @@ EMSCRIPTEN_KEEPALIVE void web_tap(int row, int column) {
   for (const pc::Key& key : hosts::KeysForTap(hosts::ScreenOf(pc::machine()).cells, row, column)) pc::PushKey(key);
 }
 
+// Less motion (1) or not (0), as the address's motion= says until the page
+// calls this (the browser's prefers-reduced-motion, and its changes): the
+// next window drawn and the next blink follow it.
+EMSCRIPTEN_KEEPALIVE void web_set_reduced_motion(int reduced) { pc::SetReducedMotion(reduced != 0); }
+
 // The page is being closed: keep what a quit would keep, without waiting.
 EMSCRIPTEN_KEEPALIVE void web_page_closing() {
   using namespace hosts::web;
@@ -291,6 +301,7 @@ int main() {
   PageSettings settings;
   std::string error;
   if (!ParsePageQuery(query, &settings, &error)) PageMessage(("The address says " + error + ".").c_str());
+  pc::SetReducedMotion(settings.options.reduced_motion);
   if (PageStorage() != 0)
     PageMessage("This browser keeps no files for this page: the all-time table lasts until it closes.");
 
