@@ -17,6 +17,7 @@
 #   bench/window_idle.sh [build/release] [seconds]
 # WINDOW_SIZES="400x300 ..." measures at other sizes (full screen is added).
 set -euo pipefail
+export LC_ALL=C.UTF-8  # strings count characters
 BUILD=$(realpath "${1:-build/release}")
 SECONDS_EACH=${2:-10}
 WINDOWCHECK=$BUILD/tests/window/talven_windowcheck
@@ -121,9 +122,18 @@ xdotool key F11
 wait_game 'SPACE BAR to skip the rules'
 press space
 wait_game 'ENTER A GRID NUMBER'
+# Four cards ahead at most: the keyboard buffer holds 15 keys.
 for k in $(seq 1 24); do
   # shellcheck disable=SC2046
   press $(echo "$k" | sed 's/./& /g') Return
+  if ((k % 4 == 0)); then
+    end=$((SECONDS + 30))
+    until line=$(game_text | sed -n "$((3 + 4 * ((k - 1) / 5)))p") &&
+      [[ ${line:$((5 + 8 * ((k - 1) % 5))):5} == '┌───┐' ]]; do
+      ((SECONDS < end)) || { echo "window_idle: card $k was not placed" >&2; exit 1; }
+      sleep 0.05
+    done
+  fi
 done
 wait_game 'LAST CARD'
 press space
