@@ -14,7 +14,7 @@
 #include "hosts/common/posix_calls.h"
 #include "hosts/common/posix_errors.h"
 #include "hosts/common/posix_leftovers.h"
-#include "hosts/common/problem_lines.h"
+#include "hosts/common/standard_error.h"
 
 namespace hosts {
 
@@ -173,7 +173,7 @@ int16_t PosixDisk::Read(int16_t handle, uint8_t* buffer, uint16_t count, uint16_
 
 int16_t PosixDisk::Write(int16_t handle, const uint8_t* buffer, uint16_t count, uint16_t& moved) {
   if (handle == pc::kStandardError) {
-    if (count > 0) standard_error_.append(reinterpret_cast<const char*>(buffer), count);
+    standard_error_.Write(buffer, count);
     moved = count;
     return 0;
   }
@@ -223,6 +223,6 @@ int16_t PosixDisk::Close(int16_t handle) {
   return err;
 }
 
-std::vector<std::string> PosixDisk::Problems() const { return ProblemLines(standard_error_); }
+std::vector<std::string> PosixDisk::Problems() const { return standard_error_.Lines(); }
 
 }  // namespace hosts

@@ -60,6 +60,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/standard_error.h"
 #include "pc/dos.h"
 
 namespace hosts {
@@ -140,7 +141,7 @@ class PosixDisk final : public pc::Dos {
   std::map<int16_t, OpenFile> files_;
   // The names anonymous temporary files stood by: never a file's to delete.
   std::set<std::string> anonymous_names_;
-  std::string standard_error_;
+  StandardError standard_error_;
   unsigned temporary_names_ = 0;  // how many names CreateTemporary has tried
 };
 
