@@ -701,6 +701,30 @@ TEST_F(HighScores, OnlyARegularFileOfThePlayersOwnIsUsed) {
   EXPECT_EQ(ReadFile(kFile), BlankTable());
 }
 
+// A player's own file of the name a stopped save's leftover could have is the
+// player's: a run that holds the table for writing leaves it as it was.
+TEST_F(HighScores, APlayersFileNamedAsALeftoverStays) {
+  const Bytes precious{'p', 'r', 'e', 'c', 'i', 'o', 'u', 's', '\n'};
+  for (const bool asNobody : {false, true}) {
+    SCOPED_TRACE(asNobody ? "as nobody" : "as root");
+    WriteFile(kFile, Table({{"one", "01-01-2026", 1}}));
+    WriteFile("DEADBEEF.TMP", precious);
+    if (asNobody) {
+      ASSERT_EQ(chown(kFile, 65534, 65534), 0);
+      ASSERT_EQ(chown("DEADBEEF.TMP", 65534, 65534), 0);
+    }
+    NewHost();
+    FirstHand(2);
+    host.Type("k").Type("y").Type("abc\r").Type("q");
+    RunInChild(asNobody);
+    EXPECT_EQ(Record(ReadFile(kFile), 1).initials, "abc");
+    EXPECT_EQ(ReadFile("DEADBEEF.TMP"), precious);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"DEADBEEF.TMP", kFile}));
+    EXPECT_TRUE(Problems().empty());
+    std::filesystem::remove("DEADBEEF.TMP");
+  }
+}
+
 TEST_F(HighScores, TheFileDeletedOrReplacedWhileTheGameRuns) {
   const Bytes replacement = Table({{"new", "02-02-2026", 999}});
   const struct {

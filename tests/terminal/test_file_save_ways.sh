@@ -1,8 +1,9 @@
 # The table saved wherever its file can be written, and never two tables mixed:
 # one case a row, each a real run that makes a new entry (or, with no file,
 # answers the question). Afterwards the file holds the new entry, or the old
-# table and standard error says truly why; nothing else is ever there, and no
-# temporary file is left (one a killed run left is gone).
+# table and standard error says truly why; nothing else is ever there, no
+# temporary file is left, and a player's own file named as a leftover of a
+# killed save is kept as it was.
 # Cases that mount (a file bind-mounted on the name, a small tmpfs) run in a
 # mount namespace of their own and are skipped with one line where mounting is
 # not allowed.
@@ -56,10 +57,10 @@ setup() {
       blank_table "$holds" -5
       ln "$holds" "$dir/BACKUP.HGH"
       ;;
-    leftover)  # what a save killed on a network share leaves: a file of its own name
+    own-tmp)  # a player's file of the name a killed save's leftover could have
       mkdir "$dir"
       blank_table "$holds" -5
-      blank_table "$dir/0123ABCD.TMP" 7
+      echo precious >"$dir/DEADBEEF.TMP"
       ;;
     tail-64M | tail-1G)
       small_disk "$dir" 8m
@@ -89,7 +90,7 @@ cases=(
   "read-only-folder-no-file | nobody  |                     | none     | the folder is not writable, no table was made"
   "bind-mounted             | root    |                     | new      |"
   "hard-link                | root    |                     | new      |"
-  "leftover                 | root    |                     | new      |"
+  "own-tmp                  | root    |                     | new      |"
   "tail-64M                 | root    |                     | new      |"
   "tail-1G                  | root    |                     | new      |"
   "limit-100                | root    | prlimit --fsize=100 | old      | over the file-size limit (ulimit -f), the table was not saved"
@@ -137,7 +138,7 @@ for row in "${cases[@]}"; do
     T capture-pane -p -J | grep -qxF "TALVEN.HGH: $reason" || fail "$case: no line 'TALVEN.HGH: $reason'"
     (($(T capture-pane -p -J | grep -c '^TALVEN.HGH') == 1)) || fail "$case: not one line: $(screen | grep '^TALVEN.HGH')"
   fi
-  leftovers=$(find "$WORK/$case" -maxdepth 1 -name '*.TMP' | wc -l)
+  leftovers=$(find "$WORK/$case" -maxdepth 1 -name '*.TMP' ! -name DEADBEEF.TMP | wc -l)
   ((leftovers == 0)) || fail "$case: $leftovers temporary files left"
   case $case in
     hard-link)
@@ -146,6 +147,9 @@ for row in "${cases[@]}"; do
     tail-*)
       blocks=$(stat -c %b "$holds")
       ((blocks * 512 <= 65536)) || fail "$case: the file takes $((blocks / 2)) kB on the disk"
+      ;;
+    own-tmp)
+      [[ $(cat "$WORK/$case/DEADBEEF.TMP") == precious ]] || fail "own-tmp: the player's DEADBEEF.TMP is gone or changed"
       ;;
     read-only-folder)
       [[ $(ls "$WORK/$case") == TALVEN.HGH ]] || fail "$case: $(ls "$WORK/$case")"

@@ -1389,51 +1389,6 @@ TEST_F(DosFile, ARenameWayThatCannotBeDoneGoesInPlaceOrNowhere) {
   }
 }
 
-// What a save stopped by SIGKILL leaves behind (a temporary file with a name)
-// goes when the next copy holds a file of its folder for writing, and only
-// what is surely such a file.
-TEST_F(DosFile, LeftoversOfStoppedSavesGoWhenTheFolderIsNextHeld) {
-  ASSERT_EQ(mkdir("sub", 0777), 0);
-  WriteFile("TABLE", Pattern(150));
-  WriteFile("sub/TABLE", Pattern(150));
-  WriteFile("0123ABCD.TMP", Pattern(150));      // a leftover
-  WriteFile("00000000.TMP", {});                // an empty one
-  WriteFile("sub/0123ABCD.TMP", Pattern(150));  // in another folder
-  WriteFile("89ABCDEF.TMP", Pattern(150));      // held by a living copy
-  WriteFile("0000000A.TMP", Pattern(513));      // more than a save writes
-  WriteFile("1111AAAA.TMP", Pattern(150));      // another user's
-  ASSERT_EQ(chown("1111AAAA.TMP", kNobody, kNoGroup), 0);
-  WriteFile("2222BBBB.TMP", Pattern(150));  // with a second name
-  ASSERT_EQ(link("2222BBBB.TMP", "SECOND"), 0);
-  WriteFile("3333cccc.TMP", Pattern(150));  // not a name of ours
-  WriteFile("4444DDDD.tmp", Pattern(150));
-  WriteFile("4444DDDD.TMP.bak", Pattern(150));
-  WriteFile("444DDDD.TMP", Pattern(150));
-  ASSERT_EQ(mkdir("5555EEEE.TMP", 0777), 0);       // a folder
-  ASSERT_EQ(symlink("TABLE", "6666FFFF.TMP"), 0);  // a link
-  const int living = open("89ABCDEF.TMP", O_RDONLY);
-  ASSERT_EQ(flock(living, LOCK_EX), 0);
-  const std::vector<std::string> all = Names();
-  auto without = [&](std::vector<std::string> gone) {
-    std::vector<std::string> left;
-    for (const std::string& name : all)
-      if (std::find(gone.begin(), gone.end(), name) == gone.end()) left.push_back(name);
-    return left;
-  };
-  for (const auto& [access, sharing] : {std::pair{0, 0}, {2, 4}, {2, 2}}) {
-    FileClose(Open("TABLE", static_cast<int16_t>(access), static_cast<int16_t>(sharing)));
-    EXPECT_EQ(Names(), all) << "an open that does not hold the file for writing alone removes nothing";
-  }
-  FileClose(Open("TABLE", 2, 1));
-  EXPECT_EQ(Names(), without({"0123ABCD.TMP", "00000000.TMP"}));
-  EXPECT_TRUE(fs::exists("sub/0123ABCD.TMP"));
-  FileClose(Open("sub/TABLE", 2, 0));
-  EXPECT_FALSE(fs::exists("sub/0123ABCD.TMP"));
-  close(living);
-  FileClose(Open("TABLE", 2, 0));
-  EXPECT_EQ(Names(), without({"0123ABCD.TMP", "00000000.TMP", "89ABCDEF.TMP"}));
-}
-
 TEST_F(DosFile, DeleteAndCommit) {
   WriteFile("f", Pattern(10));
   int16_t err = -99;

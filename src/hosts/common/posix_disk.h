@@ -38,12 +38,12 @@
 // puts the old bytes back.
 //
 // A temporary file has no name in its folder until it is given one, where the
-// system makes such files (O_TMPFILE); elsewhere it has a name of eight hex
-// digits and ".TMP" from the start, locked before it is known. A program
-// stopped in a save can leave a named one behind, which the next open that
-// holds a file of that folder for writing as deny all (or compatibility)
-// removes: a file of the user's own of such a name, with one name, no more
-// than a sector long, and locked by no open file.
+// system makes such files (O_TMPFILE); elsewhere it has a name from the start,
+// eight hex digits drawn from its inode number and ".TMP", locked before it
+// is known. A program stopped in a save can leave such a file behind, which
+// the next open that holds a file of that folder for writing as deny all (or
+// compatibility) removes, and nothing else: posix_leftovers.h says how a
+// leftover is told from a player's file.
 //
 // Names and handles are opened with O_NONBLOCK, so that neither the open of a
 // FIFO nor a read of one waits for another process; regular files are not

@@ -15,6 +15,7 @@
 
 #include "hosts/common/posix_calls.h"
 #include "hosts/common/posix_errors.h"
+#include "hosts/common/posix_leftovers.h"
 
 namespace hosts {
 
@@ -50,26 +51,26 @@ int PosixDisk::MakeNewFile(const std::string& prefix, mode_t mode, int lock, New
   }
 #endif
   for (int tries = 0; tries < 100; ++tries) {
-    const std::string path = TemporaryName(prefix);
-    const int fd = Retry([&] { return open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NONBLOCK | O_NOFOLLOW, mode); });
+    // A first name at random, then at once the file's own (posix_leftovers.h),
+    // the one a sweep can tell from a player's file.
+    const std::string first = TemporaryName(prefix);
+    const int fd = Retry(
+        [&] { return open(first.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NONBLOCK | O_NOFOLLOW, mode); });
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return errno;
     struct stat info {};
-    if (fstat(fd, &info) != 0) {
-      const int failed = errno;
+    int failed = fstat(fd, &info) == 0 ? 0 : errno;
+    // Another open holding it is a program that met the file before its lock.
+    if (failed == 0 && lock != 0 && Retry([&] { return flock(fd, lock | LOCK_NB); }) != 0) failed = errno;
+    const std::string path = LeftoverName(prefix, info.st_ino);
+    if (failed == 0 && Retry([&] { return RenameNoReplace(first.c_str(), path.c_str()); }) != 0) failed = errno;
+    if (failed != 0) {
       close(fd);
-      unlink(path.c_str());
+      unlink(first.c_str());
+      if (failed == EWOULDBLOCK || failed == EEXIST) continue;
       return failed;
     }
-    // Another open holding it, or the name gone, is a sweep of leftovers that
-    // met the file before its lock: the name is given up, and another tried.
-    if (lock != 0 && Retry([&] { return flock(fd, lock | LOCK_NB); }) != 0) {
-      const int failed = errno;
-      close(fd);
-      if (failed == EWOULDBLOCK) continue;
-      unlink(path.c_str());
-      return failed;
-    }
+    // The name gone meanwhile is a sweep that met the file before its lock.
     if (!StillNamed(path.c_str(), info, true)) {
       close(fd);
       continue;
@@ -86,15 +87,14 @@ int PosixDisk::NameNewFile(NewFile& file, const std::string& to, bool replace) {
   if (file.anonymous && !replace) {
     if (const int failed = LinkAnonymous(file.fd, to.c_str()); failed != 0) return failed;
   } else if (file.anonymous) {
-    // No call puts a file without a name over another: a temporary name
-    // first, as briefly as the two calls take.
-    int failed = EEXIST;
-    for (int tries = 0; tries < 100 && failed == EEXIST; ++tries) {
-      const std::string temporary = TemporaryName(to.substr(0, to.rfind('/') + 1));
-      failed = LinkAnonymous(file.fd, temporary.c_str());
-      if (failed == 0) file = NewFile{file.fd, temporary, false};
-    }
-    if (failed != 0) return failed;
+    // No call puts a file without a name over another: the file's own name
+    // first (posix_leftovers.h), as briefly as the two calls take. That name
+    // taken by another file leaves the way to the bytes in place (EBUSY).
+    struct stat info {};
+    if (fstat(file.fd, &info) != 0) return errno;
+    const std::string own = LeftoverName(to.substr(0, to.rfind('/') + 1), info.st_ino);
+    if (const int failed = LinkAnonymous(file.fd, own.c_str()); failed != 0) return failed == EEXIST ? EBUSY : failed;
+    file = NewFile{file.fd, own, false};
     if (Retry([&] { return rename(file.name.c_str(), to.c_str()); }) != 0) return errno;
   } else if (replace) {
     if (Retry([&] { return rename(file.name.c_str(), to.c_str()); }) != 0) return errno;
