@@ -4,9 +4,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace hosts::posix {
 
@@ -36,6 +38,15 @@ bool PassesSizeLimit(off_t at, size_t count) { return static_cast<uint64_t>(at) 
 int ShortWriteError(off_t at, size_t count) { return PassesSizeLimit(at, count) ? EFBIG : ENOSPC; }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+bool InPlayersGroups(gid_t group) {
+  if (group == getegid()) return true;
+  const int count = getgroups(0, nullptr);
+  if (count <= 0) return false;
+  std::vector<gid_t> groups(static_cast<size_t>(count));
+  const int got = getgroups(count, groups.data());
+  return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+}
 
 bool StillNamed(const char* name, const struct stat& opened, bool for_writing) {
   struct stat now {};

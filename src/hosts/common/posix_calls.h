@@ -42,6 +42,8 @@ int ShortWriteError(off_t at, size_t count);
 constexpr uint16_t kSectorBytes = 512;
 
 bool SameFile(const struct stat& a, const struct stat& b);
+// Whether group is the process's group or one of its other groups.
+bool InPlayersGroups(gid_t group);
 // Whether name still stands for the open file (a write open looks at the name
 // itself, a read open at what a link leads to).
 bool StillNamed(const char* name, const struct stat& opened, bool for_writing);

@@ -15,6 +15,7 @@
 #include "hosts/common/posix_errors.h"
 #include "hosts/common/posix_leftovers.h"
 #include "hosts/common/standard_error.h"
+#include "hosts/common/write_rule.h"
 
 namespace hosts {
 
@@ -23,14 +24,16 @@ namespace e = pc::dos_error;
 
 namespace {
 
-bool Writable(const struct stat& info) { return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0; }
-
-// Why an open file may not be written, 0 when it may.
+// Why an open file may not be written, 0 when it may (write_rule.h).
 int16_t NotWritable(const struct stat& info) {
-  if (!S_ISREG(info.st_mode)) return e::kNotARegularFile;
-  if (!Writable(info)) return e::kAccessDenied;
-  if (info.st_uid != geteuid()) return e::kNotTheOwner;
-  return 0;
+  WriteFacts facts;
+  facts.regular = S_ISREG(info.st_mode);
+  facts.mode = info.st_mode & 07777;
+  facts.player_owns = info.st_uid == geteuid();
+  facts.player_in_group = InPlayersGroups(info.st_gid);
+  facts.player_is_root = geteuid() == 0;
+  facts.links = static_cast<uint64_t>(info.st_nlink);
+  return WhyNotWritable(facts);
 }
 
 }  // namespace

@@ -17,10 +17,40 @@
 #include "hosts/common/posix_errors.h"
 #include "hosts/common/save_way.h"
 
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
+
 namespace hosts {
 
 using namespace posix;
 namespace e = pc::dos_error;
+
+namespace {
+
+// Whether the folder was removed (a folder still entered has no name left).
+bool FolderGone(const std::string& folder) {
+  struct stat info {};
+  if (stat(folder.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR;
+  return info.st_nlink == 0;
+}
+
+// Whether a new file of the player's, made beside the held one, could have
+// its owner, its group and its mode: the player's own file, of a group the
+// player may give, with no bits past the permissions, and no access list.
+bool RenameKeepsOwner(int fd, const struct stat& held) {
+  if (held.st_uid != geteuid()) return false;
+  if (geteuid() != 0 && !InPlayersGroups(held.st_gid)) return false;
+  if ((held.st_mode & 07000) != 0) return false;
+#ifdef __linux__
+  if (fgetxattr(fd, "system.posix_acl_access", nullptr, 0) >= 0) return false;
+#else
+  (void)fd;
+#endif
+  return true;
+}
+
+}  // namespace
 
 ssize_t PosixDisk::WriteAt(int fd, const void* bytes, size_t count, off_t at) {
   return options_.write_at ? options_.write_at(fd, bytes, count, at) : pwrite(fd, bytes, count, at);
@@ -49,7 +79,14 @@ int PosixDisk::SaveByRename(int16_t handle, const OpenFile& held, const struct s
     // The held file's permissions and group (the group only where allowed).
     fchmod(fresh.fd, mine.st_mode & 0777);
     [[maybe_unused]] const int kept = fchown(fresh.fd, static_cast<uid_t>(-1), mine.st_gid);
-    failed = CommitFile(fresh.fd);
+    // A new file that would not stand for the old one as its owner, group or
+    // mode (a folder that gives its own group, an ACL's mask) leaves the
+    // table to the in-place way (EPERM).
+    struct stat made {};
+    if (replace && (fstat(fresh.fd, &made) != 0 || made.st_uid != mine.st_uid || made.st_gid != mine.st_gid ||
+                    (made.st_mode & 07777) != (mine.st_mode & 07777)))
+      failed = EPERM;
+    if (failed == 0) failed = CommitFile(fresh.fd);
   }
   if (failed == 0) {
     // The name looked at once more, just before it is given.
@@ -130,6 +167,8 @@ int16_t PosixDisk::Rewrite(int16_t handle, const uint8_t* bytes, uint16_t count)
   }
   const std::string folder = FolderOf(held->name);
   facts.folder_writable = access(folder.c_str(), W_OK | X_OK) == 0;
+  facts.folder_gone = FolderGone(folder);
+  facts.rename_keeps_owner = RenameKeepsOwner(handle, mine);
   facts.mount_point = MountPoint(held->name.c_str(), mine, folder);
   facts.links = static_cast<uint64_t>(mine.st_nlink);
   facts.size = static_cast<uint64_t>(mine.st_size);
