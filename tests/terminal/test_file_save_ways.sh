@@ -24,6 +24,7 @@ chmod 755 "$WORK"
 start_shell tmux-256color
 today=$(date +%m-%d-%Y)
 NOBODY="setpriv --reuid=nobody --regid=nogroup --clear-groups"
+MEMBER="setpriv --reuid=nobody --regid=nogroup --groups=games"
 
 small_disk() {  # small_disk FOLDER SIZE: a tmpfs of SIZE on a new FOLDER
   mkdir "$1"
@@ -44,6 +45,17 @@ setup() {
       chown nobody:nogroup "$holds"
       ;;
     read-only-folder-no-file) mkdir "$dir" ;;
+    shared-open-to-all)  # root's table open to all in a folder open to all
+      mkdir "$dir"
+      blank_table "$holds" -5
+      chmod 666 "$holds"
+      ;;
+    shared-by-a-group*)  # the group's table in the group's folder
+      mkdir "$dir"
+      blank_table "$holds" -5
+      chown root:games "$holds" "$dir"
+      chmod 664 "$holds"
+      ;;
     bind-mounted)
       mkdir "$dir"
       blank_table "$WORK/store.hgh" -5
@@ -81,13 +93,20 @@ setup() {
       dd if=/dev/zero of="$dir/FILLER" bs=4k 2>/dev/null || true
       ;;
   esac
-  chmod 755 "$dir"
+  case $case in
+    shared-open-to-all) chmod 1777 "$dir" ;;
+    shared-by-a-group*) chmod 2775 "$dir" ;;
+    *) chmod 755 "$dir" ;;
+  esac
 }
 
 #  case                    | runs as | prefix              | the file | standard error
 cases=(
   "read-only-folder         | nobody  |                     | new      |"
   "read-only-folder-no-file | nobody  |                     | none     | the folder is not writable, no table was made"
+  "shared-open-to-all       | nobody  |                     | new      |"
+  "shared-by-a-group        | member  |                     | new      |"
+  "shared-by-a-group-others | nobody  |                     | old      | access denied (read-only, or no permission)"
   "bind-mounted             | root    |                     | new      |"
   "hard-link                | root    |                     | new      |"
   "own-tmp                  | root    |                     | new      |"
@@ -114,10 +133,12 @@ for row in "${cases[@]}"; do
     cp --sparse=always "$holds" "$old"
   fi
   [[ $who == nobody ]] && prefix="$prefix $NOBODY"
+  [[ $who == member ]] && prefix="$prefix $MEMBER"
+  before=$(stat -c '%u:%g %a %i' "$holds" 2>/dev/null || true)
   type_line "clear; cd $WORK/$case"
   run_game "env TALVEN_SOUND=off $prefix"
   first_hand y
-  if [[ $expected == none ]]; then
+  if [[ $expected == none || $reason == access* ]]; then
     wait_for 'COULDN.T OPEN, READ FROM, OR WRITE TO THE'
     keys Space
     wait_for 'Hit H for HIDDEN mode|Hit R to replay'
@@ -150,6 +171,9 @@ for row in "${cases[@]}"; do
       ;;
     own-tmp)
       [[ $(cat "$WORK/$case/DEADBEEF.TMP") == precious ]] || fail "own-tmp: the player's DEADBEEF.TMP is gone or changed"
+      ;;
+    shared-*)
+      [[ $(stat -c '%u:%g %a %i' "$holds") == "$before" ]] || fail "$case: $before became $(stat -c '%u:%g %a %i' "$holds")"
       ;;
     read-only-folder)
       [[ $(ls "$WORK/$case") == TALVEN.HGH ]] || fail "$case: $(ls "$WORK/$case")"

@@ -17,7 +17,7 @@
 #include "hosts/common/posix_errors.h"
 #include "hosts/common/save_way.h"
 
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sys/xattr.h>
 #endif
 
@@ -42,7 +42,7 @@ bool RenameKeepsOwner(int fd, const struct stat& held) {
   if (held.st_uid != geteuid()) return false;
   if (geteuid() != 0 && !InPlayersGroups(held.st_gid)) return false;
   if ((held.st_mode & 07000) != 0) return false;
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
   if (fgetxattr(fd, "system.posix_acl_access", nullptr, 0) >= 0) return false;
 #else
   (void)fd;
