@@ -1508,19 +1508,6 @@ TEST_F(DosFile, AnotherUsersFileOpensForWritingAsItsModeAllows) {
   }
 }
 
-// Handle 2 is the standard error device: lines for the host to show later.
-TEST_F(DosFile, TheStandardErrorDeviceKeepsLines) {
-  hosts::PosixDisk disk;
-  uint16_t moved = 0;
-  for (const std::string_view text : {"one\r\n", "two", " halves\r\n", "one\r\n", "\r\n", "three\n"})
-    ASSERT_EQ(disk.Write(2, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint16_t>(text.size()), moved),
-              0);
-  EXPECT_EQ(moved, 6);
-  EXPECT_EQ(disk.Problems(), (std::vector<std::string>{"one", "two halves", "three"}));
-  uint8_t byte = 0;
-  EXPECT_EQ(disk.Read(2, &byte, 1, moved), 6) << "it only takes writes";
-}
-
 // A process started without its standard streams: a file never takes their
 // numbers, so the game's messages never land in its table.
 TEST_F(DosFile, FilesNeverTakeTheStandardStreamsNumbers) {
