@@ -1,7 +1,7 @@
 // How the disk puts new bytes at the start of a file it holds open, so that
 // the file's name stands for the old bytes or the new ones, never a mix:
 // the rule alone, decided from what the disk found out about the file. The
-// disk (posix_disk.cpp) gathers the facts and does what the choice says.
+// disk (posix_save.cpp) gathers the facts and does what the choice says.
 //
 // The two ways:
 // - Rename: a new file beside the old one, whole and committed before it takes
