@@ -64,10 +64,14 @@ int PosixDisk::MakeNewFile(const std::string& prefix, mode_t mode, int lock, New
     if (failed == 0 && lock != 0 && Retry([&] { return flock(fd, lock | LOCK_NB); }) != 0) failed = errno;
     const std::string path = LeftoverName(prefix, info.st_ino);
     if (failed == 0 && Retry([&] { return RenameNoReplace(first.c_str(), path.c_str()); }) != 0) failed = errno;
+    if (failed == EWOULDBLOCK) {  // held elsewhere since it was made: the name is given up
+      close(fd);
+      continue;
+    }
     if (failed != 0) {
       close(fd);
       unlink(first.c_str());
-      if (failed == EWOULDBLOCK || failed == EEXIST) continue;
+      if (failed == EEXIST) continue;
       return failed;
     }
     // The name gone meanwhile is a sweep that met the file before its lock.
