@@ -821,17 +821,32 @@ TEST_F(HighScores, TheFileDeletedOrReplacedWhileTheGameRuns) {
   }
 }
 
-// The folder removed while the game runs, with the table in it: the save says
-// the folder is gone, and the run ends as always.
+// The folder removed while the game runs: the save says the folder is gone,
+// with the table in it or before a table was made, and the run ends as always.
 TEST_F(HighScores, TheFolderRemovedWhileTheGameRunsIsSaidToBeGone) {
-  WriteFile(kFile, Table({{"one", "01-01-2026", 1}}));
-  FirstHand(2);
-  host.Type("k").Type("y").At([this] { std::filesystem::remove_all(dir_); }).Type("abc\r").Capture("menu").Type("q");
-  const auto result = Run();
-  EXPECT_TRUE(result.ended_by_program);
-  EXPECT_EQ(Problems(), (std::vector<std::string>{"TALVEN.HGH: the folder is gone, the table was not saved"}));
-  EXPECT_FALSE(std::filesystem::exists(dir_));
-  ASSERT_TRUE(std::filesystem::create_directory(dir_));  // for the fixture to take away
+  const struct {
+    const char* what;
+    bool table;  // a table in the folder before
+    const char* problem;
+  } cases[] = {
+      {"after the question", true, "TALVEN.HGH: the folder is gone, the table was not saved"},
+      {"before the question", false, "TALVEN.HGH: the folder is gone, no table was made"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.table) WriteFile(kFile, Table({{"one", "01-01-2026", 1}}));
+    NewHost();
+    FirstHand(2);
+    const auto remove = [this] { std::filesystem::remove_all(dir_); };
+    if (c.table) host.Type("k").Type("y").At(remove).Type("abc\r").Type("q");
+    else host.Type("k").At(remove).Type("y").Type(" ").Type("q");
+    const auto result = Run();
+    EXPECT_TRUE(result.ended_by_program);
+    EXPECT_EQ(Problems(), (std::vector<std::string>{c.problem}));
+    EXPECT_FALSE(std::filesystem::exists(dir_));
+    ASSERT_TRUE(std::filesystem::create_directory(dir_));
+    std::filesystem::current_path(dir_);
+  }
 }
 
 // The counters stop at 32,767, the statistics with them, and the question is

@@ -27,6 +27,11 @@ bool FolderMissing(const char* name) {
   return stat(FolderOf(name).c_str(), &info) != 0 || !S_ISDIR(info.st_mode);
 }
 
+bool FolderRemoved(const std::string& folder) {
+  struct stat info {};
+  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_nlink == 0;
+}
+
 uint64_t SizeLimit() {
   rlimit limit{};
   if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return UINT64_MAX;

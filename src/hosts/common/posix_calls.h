@@ -30,6 +30,10 @@ std::string FolderOf(const std::string& name);
 // whether the file or its folder is.
 bool FolderMissing(const char* name);
 
+// Whether the folder was removed while it was entered: it is there for the
+// process, with no name left.
+bool FolderRemoved(const std::string& folder);
+
 // The process's file-size limit in bytes, UINT64_MAX for none.
 uint64_t SizeLimit();
 // Whether a write of count bytes at offset at would pass the limit, which the

@@ -79,7 +79,11 @@ int16_t NamedFailure(const char* name, int system_error) {
 }
 
 int16_t FolderFailure(const char* name, int system_error) {
-  if (system_error == EACCES || system_error == EPERM || system_error == EROFS) return e::kFolderNotWritable;
+  // A removed folder refuses new files with ENOENT, or EPERM for one without
+  // a name (O_TMPFILE): either way it is gone, not unwritable.
+  const bool refused = system_error == EACCES || system_error == EPERM || system_error == EROFS;
+  if ((refused || system_error == ENOENT) && FolderRemoved(FolderOf(name))) return e::kFolderGone;
+  if (refused) return e::kFolderNotWritable;
   return NamedFailure(name, system_error);
 }
 

@@ -32,7 +32,7 @@ class Trap {
 // missing, which ENOENT does not tell apart from a missing file.
 int16_t NamedFailure(const char* name, int system_error);
 // A file that could not be made, renamed or deleted in its folder: the
-// folder is what may not be written.
+// folder is what may not be written, or what is gone.
 int16_t FolderFailure(const char* name, int system_error);
 // An open for writing that the system refused: a link is not followed
 // (O_NOFOLLOW gives ELOOP), a folder or a FIFO without a reader is no file.

@@ -28,13 +28,6 @@ namespace e = pc::dos_error;
 
 namespace {
 
-// Whether the folder was removed (a folder still entered has no name left).
-bool FolderGone(const std::string& folder) {
-  struct stat info {};
-  if (stat(folder.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR;
-  return info.st_nlink == 0;
-}
-
 // Whether a new file of the player's, made beside the held one, could have
 // its owner, its group and its mode: the player's own file, of a group the
 // player may give, with no bits past the permissions, and no access list.
@@ -167,7 +160,10 @@ int16_t PosixDisk::Rewrite(int16_t handle, const uint8_t* bytes, uint16_t count)
   }
   const std::string folder = FolderOf(held->name);
   facts.folder_writable = access(folder.c_str(), W_OK | X_OK) == 0;
-  facts.folder_gone = FolderGone(folder);
+  // The folder the held file was in, removed or no longer on the path to it.
+  struct stat around {};
+  facts.folder_gone = FolderRemoved(folder) ||
+                      (stat(folder.c_str(), &around) != 0 && (errno == ENOENT || errno == ENOTDIR));
   facts.rename_keeps_owner = RenameKeepsOwner(handle, mine);
   facts.mount_point = MountPoint(held->name.c_str(), mine, folder);
   facts.links = static_cast<uint64_t>(mine.st_nlink);
