@@ -100,10 +100,11 @@ std::string FileProblem(int16_t err) {
     case e::kFileExists: return "a file of that name is there already";
     case e::kSymbolicLink: return "a symbolic link, which the game does not follow";
     case e::kNotARegularFile: return "not a regular file";
-    case e::kNotTheOwner: return "owned by another user";
+    case e::kOthersSecondName: return "another user's file with a second name, which the game does not write";
     case e::kReplaced: return "replaced by another file while the game ran";
     case e::kFolderNotWritable: return "the folder is not writable";
     case e::kOverSizeLimit: return "over the file-size limit (ulimit -f)";
+    case e::kFolderGone: return "the folder is gone";
     default: return "error " + std::to_string(err);
   }
 }
@@ -143,8 +144,8 @@ void AskHighScoreFile() {
         Run.HighScoreFileOpen = true;
         FileRead(handle, bytes, kTableBytes, done, err);
         if (err == -1)
-          Report(std::to_string(done) + " bytes long where a table has " + std::to_string(kTableBytes) +
-                 ": move it away to start a new table");
+          Report(std::to_string(done) + (done == 1 ? " byte" : " bytes") + " long where a table has " +
+                 std::to_string(kTableBytes) + ": move it away to start a new table");
         else if (err != 0) Report(FileProblem(err));
       } else {
         Report(FileProblem(err));

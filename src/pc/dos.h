@@ -26,10 +26,11 @@ inline constexpr int16_t kFileExists = 80;
 // Reasons this machine's disk tells apart where DOS had only "access denied".
 inline constexpr int16_t kSymbolicLink = 100;       // the name is a symbolic link, which a write never follows
 inline constexpr int16_t kNotARegularFile = 101;    // a folder, a device, a pipe: never written
-inline constexpr int16_t kNotTheOwner = 102;        // the file belongs to another user: never written
+inline constexpr int16_t kOthersSecondName = 102;   // another user's file with a second name: never written
 inline constexpr int16_t kReplaced = 103;           // the name now stands for another file than the one held
 inline constexpr int16_t kFolderNotWritable = 104;  // no file may be made in the folder, nor renamed in it
 inline constexpr int16_t kOverSizeLimit = 105;      // a write would pass the process's file-size limit
+inline constexpr int16_t kFolderGone = 106;         // the file's folder was removed
 }  // namespace dos_error
 
 // Handle 2 is the standard error device: it takes writes (a program's
@@ -46,8 +47,9 @@ class Dos {
   // 3Dh: open an existing file. mode: bits 0-2 the access (0 read, 1 write,
   // 2 both), bits 4-6 the sharing (0 compatibility, 1 deny all, 2 deny
   // write, 3 deny read, 4 deny none). A file without write permission opens
-  // for reading only: access 1 or 2 gives 5. Only a regular file of the
-  // user's own opens for writing: 100, 101 or 102 say why not.
+  // for reading only: access 1 or 2 gives 5. Only a regular file, through no
+  // symbolic link, and another user's only with one name, opens for writing:
+  // 100, 101 or 102 say why not.
   virtual int16_t Open(const char* name, uint8_t mode, int16_t& handle) = 0;
   // 3Ch: make a new file, or empty an existing one, open for reading and
   // writing. attributes: 1 read-only, 2 hidden, 4 system, 32 archive.

@@ -103,13 +103,15 @@ class HighScores : public Session {
   // (root ignores file permissions) or as root, with an optional file-size
   // limit. The child writes its captures as golden texts and the lines of
   // standard error beside the folder.
-  void RunInChild(bool asNobody, rlim_t sizeLimit = RLIM_INFINITY, mode_t folderMode = 0777) {
+  // As nobody, the groups are nobody's other groups (none unless given).
+  void RunInChild(bool asNobody, rlim_t sizeLimit = RLIM_INFINITY, mode_t folderMode = 0777,
+                  const std::vector<gid_t>& groups = {}) {
     ASSERT_EQ(chmod(dir_.c_str(), folderMode), 0);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      if (asNobody &&
-          (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
+      if (asNobody && (setgroups(groups.size(), groups.data()) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                       setresuid(65534, 65534, 65534) != 0))
         _exit(3);
       // Only the soft limit is lowered, so the child can lift it again to write
       // its captures.
@@ -334,7 +336,9 @@ TEST_F(HighScores, FilesOfTheWrongSize) {
   const struct {
     size_t size;
     bool usable;
-  } cases[] = {{0, false}, {100, false}, {149, false}, {150, true}, {200, true}};
+    const char* length;  // as the problem line says it
+  } cases[] = {{0, false, "0 bytes"},     {1, false, "1 byte"},     {2, false, "2 bytes"}, {100, false, "100 bytes"},
+               {149, false, "149 bytes"}, {150, true, "150 bytes"}, {200, true, ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE("file of " + std::to_string(c.size) + " bytes");
     Bytes content(c.size);
@@ -350,8 +354,8 @@ TEST_F(HighScores, FilesOfTheWrongSize) {
     if (!c.usable) {
       ExpectErrorWindow(host.capture("after"));
       EXPECT_EQ(Problems(),
-                (std::vector<std::string>{"TALVEN.HGH: " + std::to_string(c.size) +
-                                          " bytes long where a table has 150: move it away to start a new table"}));
+                (std::vector<std::string>{"TALVEN.HGH: " + std::string(c.length) +
+                                          " long where a table has 150: move it away to start a new table"}));
       EXPECT_EQ(file, content) << "the file is never written";
       EXPECT_FALSE(talven::Run.HighScoreFileInUse);
       ExpectTexts(host.capture("menu"), {{4, 15, "TODAY'S TOP SCORES", kNormal}});
@@ -630,7 +634,7 @@ TEST_F(HighScores, TheFileMadeByAnotherCopyMeanwhileIsReadNotEmptied) {
 
 // What the table's name may stand for besides a file of the player's own: the
 // game neither shows it as a table nor writes to it, and says why.
-TEST_F(HighScores, OnlyARegularFileOfThePlayersOwnIsUsed) {
+TEST_F(HighScores, OnlyARegularFileIsUsedAndNoOneElsesSecondName) {
   const Bytes program(300, 0x90);  // someone's program: its "scores" are negative
   const struct {
     const char* what;
@@ -658,17 +662,19 @@ TEST_F(HighScores, OnlyARegularFileOfThePlayersOwnIsUsed) {
          ASSERT_EQ(chmod(kFile, 0666), 0);
        },
        true, "TALVEN.HGH: not a regular file"},
-      {"another user's file",
+      {"another user's file with a second name",
        [&] {
-         WriteFile(kFile, BlankTable());
-         ASSERT_EQ(chown(kFile, 65534, 65534), 0);
+         WriteFile("program", program);
+         ASSERT_EQ(chmod("program", 0666), 0);
+         ASSERT_EQ(chown("program", 65534, 65534), 0);
+         ASSERT_EQ(link("program", kFile), 0);
        },
-       true, "TALVEN.HGH: owned by another user"},
+       true, "TALVEN.HGH: another user's file with a second name, which the game does not write"},
   };
   for (const bool asNobody : {false, true}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (asNobody ? ", as nobody" : ", as root"));
-      if (asNobody && std::string(c.what) == "another user's file") continue;  // nobody's own
+      if (asNobody && std::string(c.what) == "another user's file with a second name") continue;  // nobody's own
       c.make();
       NewHost();
       FirstHand(1);
@@ -689,16 +695,94 @@ TEST_F(HighScores, OnlyARegularFileOfThePlayersOwnIsUsed) {
       EXPECT_TRUE(Names().empty());
     }
   }
-  // Root's file, open to everyone, is not nobody's to write either.
-  WriteFile(kFile, BlankTable());
-  ASSERT_EQ(chmod(kFile, 0666), 0);
-  NewHost();
-  FirstHand(1);
-  host.Type("k").Type("y").Capture("error").Type(" ").Type("q");
-  RunAsNobody();
-  EXPECT_NE(ChildCapture("error").find("COULDN'T OPEN, READ FROM, OR WRITE TO THE"), std::string::npos);
-  EXPECT_EQ(Problems(), (std::vector<std::string>{"TALVEN.HGH: owned by another user"}));
-  EXPECT_EQ(ReadFile(kFile), BlankTable());
+}
+
+// A table the player may read and write is used whoever owns it, and a save
+// leaves it its owner's, of its group and mode: root's open to all in a folder
+// open to all, or a group's in the group's folder, played by a member.
+TEST_F(HighScores, ASharedTableIsUsedAndStaysItsOwners) {
+  const struct group* found = getgrnam("games");
+  ASSERT_NE(found, nullptr) << "the group games";
+  const gid_t games = found->gr_gid;
+  const struct {
+    const char* what;
+    mode_t folder;
+    gid_t group;
+    mode_t table;
+    std::vector<gid_t> groups;  // nobody's
+    const char* problem;        // none when the entry is saved
+  } cases[] = {
+      {"root's table open to all, a folder open to all", 01777, 0, 0666, {}, nullptr},
+      {"the group's table, a member of the group", 02775, games, 0664, {games}, nullptr},
+      {"the group's table, a member of another group too", 02775, games, 0664, {100, games}, nullptr},
+      {"the group's table, no member",
+       02775,
+       games,
+       0664,
+       {},
+       "TALVEN.HGH: access denied (read-only, or no permission)"},
+      {"root's table others may only read",
+       01777,
+       0,
+       0644,
+       {},
+       "TALVEN.HGH: access denied (read-only, or no permission)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(kFile, Table({{"one", "01-01-2026", 1}}));
+    ASSERT_EQ(chown(kFile, 0, c.group), 0);
+    ASSERT_EQ(chmod(kFile, c.table), 0);
+    ASSERT_EQ(chown(dir_.c_str(), 0, c.group), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(kFile, &before), 0);
+    NewHost();
+    FirstHand(2);
+    if (c.problem == nullptr) host.Type("k").Type("y").Type("abc\r").Type("q");
+    else host.Type("k").Type("y").Capture("error").Type(" ").Type("q");
+    RunInChild(true, RLIM_INFINITY, c.folder, c.groups);
+    const Bytes file = ReadFile(kFile);
+    if (c.problem == nullptr) {
+      EXPECT_EQ(Record(file, 1).initials, "abc");
+      EXPECT_EQ(Record(file, 2).initials, "one");
+      EXPECT_TRUE(Problems().empty());
+    } else {
+      EXPECT_NE(ChildCapture("error").find("COULDN'T OPEN, READ FROM, OR WRITE TO THE"), std::string::npos);
+      EXPECT_EQ(Record(file, 1).initials, "one");
+      EXPECT_EQ(Problems(), (std::vector<std::string>{c.problem}));
+    }
+    struct stat after {};
+    ASSERT_EQ(stat(kFile, &after), 0);
+    EXPECT_EQ(after.st_uid, 0u) << "the owner kept";
+    EXPECT_EQ(after.st_gid, c.group) << "the group kept";
+    EXPECT_EQ(after.st_mode & 07777, c.table) << "the mode kept";
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the same file: saved in place";
+    EXPECT_EQ(Names(), (std::vector<std::string>{kFile}));
+    ASSERT_EQ(chown(dir_.c_str(), 0, 0), 0);
+    std::filesystem::remove(kFile);
+  }
+}
+
+TEST_F(HighScores, APlayersFileNamedAsALeftoverStays) {
+  const Bytes precious{'p', 'r', 'e', 'c', 'i', 'o', 'u', 's', '\n'};
+  for (const bool asNobody : {false, true}) {
+    SCOPED_TRACE(asNobody ? "as nobody" : "as root");
+    WriteFile(kFile, Table({{"one", "01-01-2026", 1}}));
+    WriteFile("DEADBEEF.TMP", precious);
+    if (asNobody) {
+      ASSERT_EQ(chown(kFile, 65534, 65534), 0);
+      ASSERT_EQ(chown("DEADBEEF.TMP", 65534, 65534), 0);
+    }
+    NewHost();
+    FirstHand(2);
+    host.Type("k").Type("y").Type("abc\r").Type("q");
+    RunInChild(asNobody);
+    EXPECT_EQ(Record(ReadFile(kFile), 1).initials, "abc");
+    EXPECT_EQ(ReadFile("DEADBEEF.TMP"), precious);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"DEADBEEF.TMP", kFile}));
+    EXPECT_TRUE(Problems().empty());
+    std::filesystem::remove("DEADBEEF.TMP");
+  }
 }
 
 TEST_F(HighScores, TheFileDeletedOrReplacedWhileTheGameRuns) {
@@ -734,6 +818,34 @@ TEST_F(HighScores, TheFileDeletedOrReplacedWhileTheGameRuns) {
                                 "TALVEN.HGH: replaced by another file while the game ran, the table was not saved"}));
     }
     EXPECT_EQ(Names(), (std::vector<std::string>{kFile}));
+  }
+}
+
+// The folder removed while the game runs: the save says the folder is gone,
+// with the table in it or before a table was made, and the run ends as always.
+TEST_F(HighScores, TheFolderRemovedWhileTheGameRunsIsSaidToBeGone) {
+  const struct {
+    const char* what;
+    bool table;  // a table in the folder before
+    const char* problem;
+  } cases[] = {
+      {"after the question", true, "TALVEN.HGH: the folder is gone, the table was not saved"},
+      {"before the question", false, "TALVEN.HGH: the folder is gone, no table was made"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.table) WriteFile(kFile, Table({{"one", "01-01-2026", 1}}));
+    NewHost();
+    FirstHand(2);
+    const auto remove = [this] { std::filesystem::remove_all(dir_); };
+    if (c.table) host.Type("k").Type("y").At(remove).Type("abc\r").Type("q");
+    else host.Type("k").At(remove).Type("y").Type(" ").Type("q");
+    const auto result = Run();
+    EXPECT_TRUE(result.ended_by_program);
+    EXPECT_EQ(Problems(), (std::vector<std::string>{c.problem}));
+    EXPECT_FALSE(std::filesystem::exists(dir_));
+    ASSERT_TRUE(std::filesystem::create_directory(dir_));
+    std::filesystem::current_path(dir_);
   }
 }
 
@@ -799,10 +911,11 @@ TEST(FileProblem, SaysWhyInWords) {
       {80, "a file of that name is there already"},
       {100, "a symbolic link, which the game does not follow"},
       {101, "not a regular file"},
-      {102, "owned by another user"},
+      {102, "another user's file with a second name, which the game does not write"},
       {103, "replaced by another file while the game ran"},
       {104, "the folder is not writable"},
       {105, "over the file-size limit (ulimit -f)"},
+      {106, "the folder is gone"},
       {12, "error 12"},
       {-1, "error -1"},
   };

@@ -1,8 +1,9 @@
 # The table saved wherever its file can be written, and never two tables mixed:
 # one case a row, each a real run that makes a new entry (or, with no file,
 # answers the question). Afterwards the file holds the new entry, or the old
-# table and standard error says truly why; nothing else is ever there, and no
-# temporary file is left (one a killed run left is gone).
+# table and standard error says truly why; nothing else is ever there, no
+# temporary file is left, and a player's own file named as a leftover of a
+# killed save is kept as it was.
 # Cases that mount (a file bind-mounted on the name, a small tmpfs) run in a
 # mount namespace of their own and are skipped with one line where mounting is
 # not allowed.
@@ -23,6 +24,7 @@ chmod 755 "$WORK"
 start_shell tmux-256color
 today=$(date +%m-%d-%Y)
 NOBODY="setpriv --reuid=nobody --regid=nogroup --clear-groups"
+MEMBER="setpriv --reuid=nobody --regid=nogroup --groups=games"
 
 small_disk() {  # small_disk FOLDER SIZE: a tmpfs of SIZE on a new FOLDER
   mkdir "$1"
@@ -43,6 +45,17 @@ setup() {
       chown nobody:nogroup "$holds"
       ;;
     read-only-folder-no-file) mkdir "$dir" ;;
+    shared-open-to-all)  # root's table open to all in a folder open to all
+      mkdir "$dir"
+      blank_table "$holds" -5
+      chmod 666 "$holds"
+      ;;
+    shared-by-a-group*)  # the group's table in the group's folder
+      mkdir "$dir"
+      blank_table "$holds" -5
+      chown root:games "$holds" "$dir"
+      chmod 664 "$holds"
+      ;;
     bind-mounted)
       mkdir "$dir"
       blank_table "$WORK/store.hgh" -5
@@ -56,10 +69,10 @@ setup() {
       blank_table "$holds" -5
       ln "$holds" "$dir/BACKUP.HGH"
       ;;
-    leftover)  # what a save killed on a network share leaves: a file of its own name
+    own-tmp)  # a player's file of the name a killed save's leftover could have
       mkdir "$dir"
       blank_table "$holds" -5
-      blank_table "$dir/0123ABCD.TMP" 7
+      echo precious >"$dir/DEADBEEF.TMP"
       ;;
     tail-64M | tail-1G)
       small_disk "$dir" 8m
@@ -80,16 +93,23 @@ setup() {
       dd if=/dev/zero of="$dir/FILLER" bs=4k 2>/dev/null || true
       ;;
   esac
-  chmod 755 "$dir"
+  case $case in
+    shared-open-to-all) chmod 1777 "$dir" ;;
+    shared-by-a-group*) chmod 2775 "$dir" ;;
+    *) chmod 755 "$dir" ;;
+  esac
 }
 
 #  case                    | runs as | prefix              | the file | standard error
 cases=(
   "read-only-folder         | nobody  |                     | new      |"
   "read-only-folder-no-file | nobody  |                     | none     | the folder is not writable, no table was made"
+  "shared-open-to-all       | nobody  |                     | new      |"
+  "shared-by-a-group        | member  |                     | new      |"
+  "shared-by-a-group-others | nobody  |                     | old      | access denied (read-only, or no permission)"
   "bind-mounted             | root    |                     | new      |"
   "hard-link                | root    |                     | new      |"
-  "leftover                 | root    |                     | new      |"
+  "own-tmp                  | root    |                     | new      |"
   "tail-64M                 | root    |                     | new      |"
   "tail-1G                  | root    |                     | new      |"
   "limit-100                | root    | prlimit --fsize=100 | old      | over the file-size limit (ulimit -f), the table was not saved"
@@ -113,10 +133,12 @@ for row in "${cases[@]}"; do
     cp --sparse=always "$holds" "$old"
   fi
   [[ $who == nobody ]] && prefix="$prefix $NOBODY"
+  [[ $who == member ]] && prefix="$prefix $MEMBER"
+  before=$(stat -c '%u:%g %a %i' "$holds" 2>/dev/null || true)
   type_line "clear; cd $WORK/$case"
   run_game "env TALVEN_SOUND=off $prefix"
   first_hand y
-  if [[ $expected == none ]]; then
+  if [[ $expected == none || $reason == access* ]]; then
     wait_for 'COULDN.T OPEN, READ FROM, OR WRITE TO THE'
     keys Space
     wait_for 'Hit H for HIDDEN mode|Hit R to replay'
@@ -137,7 +159,7 @@ for row in "${cases[@]}"; do
     T capture-pane -p -J | grep -qxF "TALVEN.HGH: $reason" || fail "$case: no line 'TALVEN.HGH: $reason'"
     (($(T capture-pane -p -J | grep -c '^TALVEN.HGH') == 1)) || fail "$case: not one line: $(screen | grep '^TALVEN.HGH')"
   fi
-  leftovers=$(find "$WORK/$case" -maxdepth 1 -name '*.TMP' | wc -l)
+  leftovers=$(find "$WORK/$case" -maxdepth 1 -name '*.TMP' ! -name DEADBEEF.TMP | wc -l)
   ((leftovers == 0)) || fail "$case: $leftovers temporary files left"
   case $case in
     hard-link)
@@ -146,6 +168,12 @@ for row in "${cases[@]}"; do
     tail-*)
       blocks=$(stat -c %b "$holds")
       ((blocks * 512 <= 65536)) || fail "$case: the file takes $((blocks / 2)) kB on the disk"
+      ;;
+    own-tmp)
+      [[ $(cat "$WORK/$case/DEADBEEF.TMP") == precious ]] || fail "own-tmp: the player's DEADBEEF.TMP is gone or changed"
+      ;;
+    shared-*)
+      [[ $(stat -c '%u:%g %a %i' "$holds") == "$before" ]] || fail "$case: $before became $(stat -c '%u:%g %a %i' "$holds")"
       ;;
     read-only-folder)
       [[ $(ls "$WORK/$case") == TALVEN.HGH ]] || fail "$case: $(ls "$WORK/$case")"

@@ -51,16 +51,18 @@ std::vector<uint8_t> ReadWholeFile(const std::string& name) {
 }
 
 // Runs body in a forked child, as nobody when asked, and gives back the
-// numbers it reports; nothing when the child did not exit normally. A child
-// that waits is stopped by an alarm.
-std::optional<std::vector<int32_t>> InChild(bool asNobody, const std::function<std::vector<int32_t>()>& body) {
+// numbers it reports; nothing when the child did not exit normally. As
+// nobody, its other groups are groups. A child that waits is stopped by an
+// alarm.
+std::optional<std::vector<int32_t>> InChild(bool asNobody, const std::vector<gid_t>& groups,
+                                            const std::function<std::vector<int32_t>()>& body) {
   int channel[2];
   if (pipe(channel) != 0) return std::nullopt;
   const pid_t pid = fork();
   if (pid == 0) {
     close(channel[0]);
     alarm(30);
-    if (asNobody && (setgroups(0, nullptr) != 0 || setresgid(kNoGroup, kNoGroup, kNoGroup) != 0 ||
+    if (asNobody && (setgroups(groups.size(), groups.data()) != 0 || setresgid(kNoGroup, kNoGroup, kNoGroup) != 0 ||
                      setresuid(kNobody, kNobody, kNobody) != 0)) {
       _exit(100);
     }
@@ -77,6 +79,10 @@ std::optional<std::vector<int32_t>> InChild(bool asNobody, const std::function<s
   if (pid < 0 || waitpid(pid, &status, 0) != pid) return std::nullopt;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
   return values;
+}
+
+std::optional<std::vector<int32_t>> InChild(bool asNobody, const std::function<std::vector<int32_t>()>& body) {
+  return InChild(asNobody, {}, body);
 }
 
 void* Disposition(int signal) {
@@ -1013,6 +1019,24 @@ TEST_F(DosFile, RewriteTakesTheWayTheFileAllowsAndIsWholeOrNothing) {
        "TABLE",
        0,
        Way::kInPlace},
+      {"the player's file of a group the player is not in",
+       [] { ASSERT_EQ(chown("TABLE", kNobody, 0), 0); },
+       {},
+       {},
+       true,
+       RLIM_INFINITY,
+       "TABLE",
+       0,
+       Way::kInPlace},
+      {"another user's file the player may write",
+       [] { ASSERT_EQ(chmod("TABLE", 0666), 0); },
+       {},
+       {},
+       true,
+       RLIM_INFINITY,
+       "TABLE",
+       0,
+       Way::kInPlace},
       {"a file mounted on the name",
        {},
        [] { return mount("../STORE", "TABLE", nullptr, MS_BIND, nullptr) == 0; },
@@ -1155,7 +1179,8 @@ TEST_F(DosFile, RewriteTakesTheWayTheFileAllowsAndIsWholeOrNothing) {
       out.push_back(now.st_ino != held.st_ino);
       out.push_back(after == expected);
       out.push_back(!fs::exists("BACKUP") || Head("BACKUP") == after);
-      out.push_back(err != 0 || (StatOf(c.holds).st_mode & 0777) == 0640);
+      out.push_back(err != 0 || ((StatOf(c.holds).st_mode & 0777) == (held.st_mode & 0777) &&
+                                 StatOf(c.holds).st_uid == held.st_uid && StatOf(c.holds).st_gid == held.st_gid));
       std::array<uint8_t, 150> through{};
       uint16_t done = 0;
       int16_t readErr = 0;
@@ -1191,7 +1216,7 @@ TEST_F(DosFile, RewriteTakesTheWayTheFileAllowsAndIsWholeOrNothing) {
     }
     EXPECT_EQ(values[2], 1) << "the name stands for the old bytes or the new ones";
     EXPECT_EQ(values[3], 1) << "a second name stands for the same";
-    EXPECT_EQ(values[4], 1) << "the permissions are kept";
+    EXPECT_EQ(values[4], 1) << "the owner, the group and the permissions are kept";
     EXPECT_EQ(values[5], 1) << "the handle reads what the name stands for";
     EXPECT_EQ(values[6], 1) << "the handle holds the lock";
     EXPECT_EQ(values[7], 0) << "no temporary file is left";
@@ -1389,51 +1414,6 @@ TEST_F(DosFile, ARenameWayThatCannotBeDoneGoesInPlaceOrNowhere) {
   }
 }
 
-// What a save stopped by SIGKILL leaves behind (a temporary file with a name)
-// goes when the next copy holds a file of its folder for writing, and only
-// what is surely such a file.
-TEST_F(DosFile, LeftoversOfStoppedSavesGoWhenTheFolderIsNextHeld) {
-  ASSERT_EQ(mkdir("sub", 0777), 0);
-  WriteFile("TABLE", Pattern(150));
-  WriteFile("sub/TABLE", Pattern(150));
-  WriteFile("0123ABCD.TMP", Pattern(150));      // a leftover
-  WriteFile("00000000.TMP", {});                // an empty one
-  WriteFile("sub/0123ABCD.TMP", Pattern(150));  // in another folder
-  WriteFile("89ABCDEF.TMP", Pattern(150));      // held by a living copy
-  WriteFile("0000000A.TMP", Pattern(513));      // more than a save writes
-  WriteFile("1111AAAA.TMP", Pattern(150));      // another user's
-  ASSERT_EQ(chown("1111AAAA.TMP", kNobody, kNoGroup), 0);
-  WriteFile("2222BBBB.TMP", Pattern(150));  // with a second name
-  ASSERT_EQ(link("2222BBBB.TMP", "SECOND"), 0);
-  WriteFile("3333cccc.TMP", Pattern(150));  // not a name of ours
-  WriteFile("4444DDDD.tmp", Pattern(150));
-  WriteFile("4444DDDD.TMP.bak", Pattern(150));
-  WriteFile("444DDDD.TMP", Pattern(150));
-  ASSERT_EQ(mkdir("5555EEEE.TMP", 0777), 0);       // a folder
-  ASSERT_EQ(symlink("TABLE", "6666FFFF.TMP"), 0);  // a link
-  const int living = open("89ABCDEF.TMP", O_RDONLY);
-  ASSERT_EQ(flock(living, LOCK_EX), 0);
-  const std::vector<std::string> all = Names();
-  auto without = [&](std::vector<std::string> gone) {
-    std::vector<std::string> left;
-    for (const std::string& name : all)
-      if (std::find(gone.begin(), gone.end(), name) == gone.end()) left.push_back(name);
-    return left;
-  };
-  for (const auto& [access, sharing] : {std::pair{0, 0}, {2, 4}, {2, 2}}) {
-    FileClose(Open("TABLE", static_cast<int16_t>(access), static_cast<int16_t>(sharing)));
-    EXPECT_EQ(Names(), all) << "an open that does not hold the file for writing alone removes nothing";
-  }
-  FileClose(Open("TABLE", 2, 1));
-  EXPECT_EQ(Names(), without({"0123ABCD.TMP", "00000000.TMP"}));
-  EXPECT_TRUE(fs::exists("sub/0123ABCD.TMP"));
-  FileClose(Open("sub/TABLE", 2, 0));
-  EXPECT_FALSE(fs::exists("sub/0123ABCD.TMP"));
-  close(living);
-  FileClose(Open("TABLE", 2, 0));
-  EXPECT_EQ(Names(), without({"0123ABCD.TMP", "00000000.TMP", "89ABCDEF.TMP"}));
-}
-
 TEST_F(DosFile, DeleteAndCommit) {
   WriteFile("f", Pattern(10));
   int16_t err = -99;
@@ -1452,45 +1432,80 @@ TEST_F(DosFile, DeleteAndCommit) {
   EXPECT_EQ(err, 3);
 }
 
-// Root may write anyone's file, but the game writes only the player's own.
-TEST_F(DosFile, AnotherUsersFileDoesNotOpenForWriting) {
-  ASSERT_EQ(chmod(".", 0777), 0);
-  for (const bool asNobody : {false, true}) {
-    SCOPED_TRACE(asNobody ? "nobody, root's file" : "root, nobody's file");
-    WriteFile("f", Pattern(20));
-    ASSERT_EQ(chmod("f", 0666), 0);
-    if (!asNobody) {
-      ASSERT_EQ(chown("f", kNobody, kNoGroup), 0);
+// Another user's file opens for writing as its mode bits let the player
+// write it, root included, and only with one name; a save of it goes in place
+// and leaves it its owner's, of its group and mode.
+TEST_F(DosFile, AnotherUsersFileOpensForWritingAsItsModeAllows) {
+  const struct group* found = getgrnam("games");
+  ASSERT_NE(found, nullptr) << "the group games";
+  const gid_t games = found->gr_gid;
+  const struct {
+    const char* what;
+    bool as_nobody;
+    std::vector<gid_t> groups;  // nobody's other groups
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    bool second_name;
+    int16_t err;  // of the open for writing
+  } cases[] = {
+      {"root, nobody's file open to all", false, {}, kNobody, kNoGroup, 0666, false, 0},
+      {"root, nobody's file others may only read", false, {}, kNobody, kNoGroup, 0644, false, 5},
+      {"root, nobody's file of root's group", false, {}, kNobody, 0, 0664, false, 0},
+      {"root, nobody's file with a second name", false, {}, kNobody, kNoGroup, 0666, true, 102},
+      {"root, its own file only its group may write", false, {}, 0, games, 0464, false, 5},
+      {"root, its own file with a second name", false, {}, 0, 0, 0644, true, 0},
+      {"nobody, root's file open to all", true, {}, 0, 0, 0666, false, 0},
+      {"nobody, root's file others may only read", true, {}, 0, 0, 0644, false, 5},
+      {"nobody in games, the group's file", true, {games}, 0, games, 0664, false, 0},
+      {"nobody in games and another, the group's file", true, {100, games}, 0, games, 0664, false, 0},
+      {"nobody in no group, the group's file", true, {}, 0, games, 0664, false, 5},
+      {"nobody, root's file open to all with a second name", true, {}, 0, 0, 0666, true, 102},
+  };
+  ASSERT_EQ(chmod(".", 01777), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("f", Pattern(150));
+    ASSERT_EQ(chown("f", c.owner, c.group), 0);
+    ASSERT_EQ(chmod("f", c.mode), 0);
+    if (c.second_name) {
+      ASSERT_EQ(link("f", "g"), 0);
     }
-    const auto values = InChild(asNobody, [] {
+    struct stat before {};
+    ASSERT_EQ(stat("f", &before), 0);
+    const auto values = InChild(c.as_nobody, c.groups, [] {
       int16_t handle = 777, err = 0;
       std::vector<int32_t> out;
       FileOpen("f", 2, 0, handle, err);
-      out.insert(out.end(), {err, handle});
-      FileCreate("f", 0, handle, err);
       out.push_back(err);
+      if (err == 0) {
+        FileRewrite(handle, NewBytes(), 150, err);
+        out.push_back(err);
+        FileClose(handle);
+      } else {
+        out.push_back(handle);
+      }
       FileOpen("f", 0, 0, handle, err);
       out.push_back(err);
+      FileClose(handle);
       return out;
     });
     ASSERT_TRUE(values.has_value());
-    EXPECT_EQ(*values, (std::vector<int32_t>{102, 777, 102, 0}));
-    EXPECT_EQ(ReadWholeFile("f"), Pattern(20));
+    EXPECT_EQ((*values)[0], c.err);
+    EXPECT_EQ((*values)[1], c.err == 0 ? 0 : 777) << "saved, or the handle untouched";
+    EXPECT_EQ((*values)[2], 0) << "it opens for reading";
+    EXPECT_EQ(ReadWholeFile("f"), c.err == 0 ? NewBytes() : Pattern(150));
+    struct stat after {};
+    ASSERT_EQ(stat("f", &after), 0);
+    EXPECT_EQ(after.st_uid, c.owner);
+    EXPECT_EQ(after.st_gid, c.group);
+    EXPECT_EQ(after.st_mode & 07777, c.mode);
+    if (c.owner != (c.as_nobody ? kNobody : 0)) {
+      EXPECT_EQ(after.st_ino, before.st_ino) << "another user's file is saved in place";
+    }
     fs::remove("f");
+    fs::remove("g");
   }
-}
-
-// Handle 2 is the standard error device: lines for the host to show later.
-TEST_F(DosFile, TheStandardErrorDeviceKeepsLines) {
-  hosts::PosixDisk disk;
-  uint16_t moved = 0;
-  for (const std::string_view text : {"one\r\n", "two", " halves\r\n", "one\r\n", "\r\n", "three\n"})
-    ASSERT_EQ(disk.Write(2, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint16_t>(text.size()), moved),
-              0);
-  EXPECT_EQ(moved, 6);
-  EXPECT_EQ(disk.Problems(), (std::vector<std::string>{"one", "two halves", "three"}));
-  uint8_t byte = 0;
-  EXPECT_EQ(disk.Read(2, &byte, 1, moved), 6) << "it only takes writes";
 }
 
 // A process started without its standard streams: a file never takes their

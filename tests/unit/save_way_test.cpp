@@ -56,6 +56,19 @@ TEST(ChooseSaveWay, ByWhatTheFileAndItsFolderAre) {
       {"no name left (unlinked, still held)", [](SaveFacts& f) { f.links = 0; }, kRename, 0},
       {"a folder the player may not write", [](SaveFacts& f) { f.folder_writable = false; }, kInPlace, 0},
       {"a mount point", [](SaveFacts& f) { f.mount_point = true; }, kInPlace, 0},
+      {"another's file, or a group or mode a new file cannot have", [](SaveFacts& f) { f.rename_keeps_owner = false; },
+       kInPlace, 0},
+      {"another's file, the name gone",
+       [](SaveFacts& f) {
+         f.rename_keeps_owner = false;
+         f.name = Name::kGone;
+       },
+       kNameAgain, 0},
+      {"the folder gone with the name", [](SaveFacts& f) { f.name = Name::kGone, f.folder_gone = true; }, kNone, 106},
+      {"the folder gone, and not writable",
+       [](SaveFacts& f) { f.name = Name::kGone, f.folder_gone = true, f.folder_writable = false; }, kNone, 106},
+      {"the folder gone, after a rename way failed",
+       [](SaveFacts& f) { f.name = Name::kGone, f.folder_gone = true, f.rename_failed = ENOENT; }, kNone, 106},
       {"all of them",
        [](SaveFacts& f) {
          f.size = 9999;

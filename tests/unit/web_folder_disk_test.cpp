@@ -36,151 +36,50 @@ struct Disk {
   FolderDisk disk;
 };
 
-TEST(WebFolderDisk, OpensAsThePosixDiskDoes) {
+// What every disk does is in dos_contract_test.cpp; here what only the page's
+// folder does: one folder and no other, handles from 5 as DOS gave them, a
+// file's limit, and each change told to the storage's keeper.
+TEST(WebFolderDisk, OneFolderHandlesFrom5AndALimitOfItsOwn) {
   Disk d;
-  d.disk.SetFiles({{"TALVEN.HGH", {"table", false}}, {"LOCKED", {"mine", true}}});
-  struct Case {
-    const char* name;
-    uint8_t mode;
-    int16_t err;
-  } cases[] = {
-      {"TALVEN.HGH", 0x00, 0},
-      {"TALVEN.HGH", 0x42, 0},
-      {"./TALVEN.HGH", 0x02, 0},
-      {"MISSING", 0x00, e::kFileNotFound},
-      {"", 0x00, e::kFileNotFound},
-      {"sub/TALVEN.HGH", 0x00, e::kPathNotFound},
-      {"/TALVEN.HGH", 0x00, e::kPathNotFound},
-      {"a\\b", 0x00, e::kPathNotFound},
-      {"TALVEN.HGH", 0x03, e::kInvalidAccess},
-      {"TALVEN.HGH", 0x52, e::kInvalidAccess},
-      {"LOCKED", 0x00, 0},
-      {"LOCKED", 0x01, e::kAccessDenied},
-      {"LOCKED", 0x02, e::kAccessDenied},
-  };
-  for (const Case& c : cases) {
+  d.disk.SetFiles({{"TALVEN.HGH", {"table", false}}});
+  for (const char* name : {"/TALVEN.HGH", "a\\b", "../TALVEN.HGH", "sub/TALVEN.HGH"}) {
     int16_t handle = 0;
-    EXPECT_EQ(d.disk.Open(c.name, c.mode, handle), c.err) << c.name << " mode " << int{c.mode};
-    if (c.err == 0) {
-      EXPECT_GE(handle, 5) << "handles start after the standard devices";
-      EXPECT_EQ(d.disk.Close(handle), 0);
-    }
+    EXPECT_EQ(d.disk.Open(name, 0x00, handle), e::kPathNotFound) << name;
   }
-  EXPECT_TRUE(d.changed.empty()) << "opening alone changes nothing";
-}
-
-TEST(WebFolderDisk, ReadsWritesSeeksAndTruncatesAsDosDid) {
-  Disk d;
   int16_t h = 0;
-  ASSERT_EQ(d.disk.Create("T", 0, h), 0);
-  EXPECT_EQ(d.Write(h, "0123456789"), 0);
+  ASSERT_EQ(d.disk.Open("TALVEN.HGH", 0x00, h), 0);
+  EXPECT_EQ(h, 5) << "after the standard devices";
+  EXPECT_EQ(d.disk.Close(h), 0);
   int32_t at = 0;
-  EXPECT_EQ(d.disk.Seek(h, 4, pc::SeekFrom::kStart, at), 0);
-  EXPECT_EQ(at, 4);
-  EXPECT_EQ(d.Read(h), "456789");
-  EXPECT_EQ(d.disk.Seek(h, -3, pc::SeekFrom::kEnd, at), 0);
-  EXPECT_EQ(at, 7);
-  EXPECT_EQ(d.Write(h, ""), 0) << "a write of nothing makes the position the length";
-  EXPECT_EQ(d.disk.Seek(h, 2, pc::SeekFrom::kCurrent, at), 0);
-  EXPECT_EQ(d.Write(h, "x"), 0) << "a gap is filled with zero bytes";
-  EXPECT_EQ(d.disk.Seek(h, -1, pc::SeekFrom::kStart, at), e::kInvalidAccess);
-  EXPECT_TRUE(d.changed.empty()) << "told when the handle closes";
+  ASSERT_EQ(d.disk.Create("BIG", 0, h), 0);
+  EXPECT_EQ(d.disk.Seek(h, static_cast<int32_t>(FolderDisk::kMaxFileBytes), pc::SeekFrom::kStart, at), 0);
+  EXPECT_EQ(d.Write(h, "z"), e::kDiskFull);
   EXPECT_EQ(d.disk.Close(h), 0);
-  EXPECT_EQ(d.Content("T"), std::string("0123456\0\0x", 10));
-  EXPECT_EQ(d.changed, std::vector<std::string>{"T"});
-
-  int16_t reader = 0;
-  ASSERT_EQ(d.disk.Open("T", 0x00, reader), 0);
-  uint16_t moved = 0;
-  EXPECT_EQ(d.disk.Write(reader, reinterpret_cast<const uint8_t*>("y"), 1, moved), e::kInvalidHandle);
-  EXPECT_EQ(d.disk.Close(reader), 0);
-  EXPECT_EQ(d.disk.Close(reader), e::kInvalidHandle);
-  EXPECT_EQ(d.disk.Read(99, nullptr, 0, moved), e::kInvalidHandle);
-
-  int16_t big = 0;
-  ASSERT_EQ(d.disk.Create("BIG", 0, big), 0);
-  EXPECT_EQ(d.disk.Seek(big, static_cast<int32_t>(FolderDisk::kMaxFileBytes), pc::SeekFrom::kStart, at), 0);
-  EXPECT_EQ(d.Write(big, "z"), e::kDiskFull);
-}
-
-TEST(WebFolderDisk, CreatesEmptiesAndKeepsReadOnlyFiles) {
-  Disk d;
-  d.disk.SetFiles({{"OLD", {"old content", false}}, {"KEEP", {"kept", true}}});
-  int16_t h = 0;
-  ASSERT_EQ(d.disk.Create("OLD", 0, h), 0);
-  EXPECT_EQ(d.Content("OLD"), "");
-  EXPECT_EQ(d.disk.Close(h), 0);
-  EXPECT_EQ(d.disk.Create("KEEP", 0, h), e::kAccessDenied);
-  EXPECT_EQ(h, e::kAccessDenied) << "a failed create gives its error as the handle";
-  EXPECT_EQ(d.Content("KEEP"), "kept");
-  EXPECT_EQ(d.disk.Create("dir/NEW", 0, h), e::kPathNotFound);
-  // Made read-only, yet written through the handle that made it.
-  ASSERT_EQ(d.disk.Create("RO", 1, h), 0);
-  EXPECT_EQ(d.Write(h, "ro"), 0);
-  EXPECT_EQ(d.disk.Close(h), 0);
-  EXPECT_EQ(d.disk.Open("RO", 0x02, h), e::kAccessDenied);
-  EXPECT_TRUE(d.disk.Files().at("RO").read_only);
-}
-
-TEST(WebFolderDisk, RenamesAndDeletesWhileHandlesHoldTheirFiles) {
-  Disk d;
-  d.disk.SetFiles({{"TALVEN.HGH", {"old table", false}}});
-  int16_t held = 0, fresh = 0;
   std::string name;
-  ASSERT_EQ(d.disk.Open("TALVEN.HGH", 0x02, held), 0);
-  ASSERT_EQ(d.disk.CreateTemporary("", 0, fresh, name), 0);
-  EXPECT_EQ(name.size(), 12u);
-  EXPECT_EQ(name.substr(8), ".TMP");
-  EXPECT_EQ(d.Write(fresh, "new table"), 0);
-  EXPECT_EQ(d.disk.Commit(fresh), 0);
-  EXPECT_EQ(d.disk.Rename(name.c_str(), "TALVEN.HGH"), e::kFileExists) << "a rename replaces nothing";
-  EXPECT_EQ(d.disk.Rename(name.c_str(), "OTHER.HGH"), 0);
-  EXPECT_EQ(d.Content("OTHER.HGH"), "new table");
-  EXPECT_EQ(d.Content(name), "(none)");
-  // A deleted file is still read through its handle.
-  EXPECT_EQ(d.disk.Delete("TALVEN.HGH"), 0);
-  EXPECT_EQ(d.disk.Delete("TALVEN.HGH"), e::kFileNotFound);
-  EXPECT_EQ(d.Read(held), "old table");
-  EXPECT_EQ(d.disk.Rename("MISSING", "X"), e::kFileNotFound);
-  EXPECT_EQ(d.disk.Rename("OTHER.HGH", "sub/X"), e::kPathNotFound);
-  int16_t other = 0;
-  std::string other_name;
-  EXPECT_EQ(d.disk.CreateTemporary("sub", 0, other, other_name), e::kPathNotFound);
-  ASSERT_EQ(d.disk.CreateTemporary(".", 0, other, other_name), 0);
-  EXPECT_EQ(other_name.substr(0, 2), "./");
+  ASSERT_EQ(d.disk.CreateTemporary(".", 0, h, name), 0);
+  EXPECT_EQ(name.size(), 14u);
+  EXPECT_EQ(name.substr(0, 2), "./");
+  EXPECT_EQ(name.substr(10), ".TMP");
+  EXPECT_EQ(d.disk.Close(h), 0);
 }
 
-TEST(WebFolderDisk, RewriteIsInPlaceAndOnlyOnTheFileHeld) {
+TEST(WebFolderDisk, EachChangeIsToldWhenItIsMade) {
   Disk d;
-  d.disk.SetFiles({{"TALVEN.HGH", {"0123456789", false}}, {"RO", {"ro", true}}});
-  int16_t held = 0;
+  d.disk.SetFiles({{"TALVEN.HGH", {"0123456789", false}}});
+  int16_t held = 0, fresh = 0;
   ASSERT_EQ(d.disk.Open("TALVEN.HGH", 0x02, held), 0);
-  int32_t at = 0;
-  ASSERT_EQ(d.disk.Seek(held, 7, pc::SeekFrom::kStart, at), 0);
+  EXPECT_TRUE(d.changed.empty()) << "opening alone changes nothing";
   EXPECT_EQ(d.disk.Rewrite(held, reinterpret_cast<const uint8_t*>("abc"), 3), 0);
-  EXPECT_EQ(d.Content("TALVEN.HGH"), "abc3456789") << "the bytes after stay";
-  EXPECT_EQ(d.changed, std::vector<std::string>{"TALVEN.HGH"}) << "told at once";
-  EXPECT_EQ(d.Read(held), "789") << "the handle's position is kept";
-  const std::string sector(FolderDisk::kSectorBytes + 1, 'x');
-  EXPECT_EQ(d.disk.Rewrite(held, reinterpret_cast<const uint8_t*>(sector.data()), static_cast<uint16_t>(sector.size())),
-            e::kInvalidAccess);
-  EXPECT_EQ(d.disk.Rewrite(held, reinterpret_cast<const uint8_t*>(sector.data()), FolderDisk::kSectorBytes), 0);
-  EXPECT_EQ(d.Content("TALVEN.HGH"), sector.substr(1)) << "a longer file";
-
-  // A name that is gone is given again; one that stands for another file is left alone.
-  EXPECT_EQ(d.disk.Delete("TALVEN.HGH"), 0);
-  EXPECT_EQ(d.disk.Rewrite(held, reinterpret_cast<const uint8_t*>("back"), 4), 0);
-  EXPECT_EQ(d.Content("TALVEN.HGH").substr(0, 4), "back");
-  EXPECT_EQ(d.disk.Delete("TALVEN.HGH"), 0);
-  int16_t made = 0;
-  ASSERT_EQ(d.disk.Create("TALVEN.HGH", 0, made), 0);
-  EXPECT_EQ(d.disk.Rewrite(held, reinterpret_cast<const uint8_t*>("mine"), 4), e::kReplaced);
-  EXPECT_EQ(d.Content("TALVEN.HGH"), "");
-
-  int16_t reader = 0;
-  ASSERT_EQ(d.disk.Open("RO", 0x00, reader), 0);
-  EXPECT_EQ(d.disk.Rewrite(reader, reinterpret_cast<const uint8_t*>("x"), 1), e::kAccessDenied);
-  EXPECT_EQ(d.disk.Rewrite(99, reinterpret_cast<const uint8_t*>("x"), 1), e::kInvalidHandle);
+  EXPECT_EQ(d.changed, std::vector<std::string>{"TALVEN.HGH"}) << "a rewrite at once";
+  ASSERT_EQ(d.disk.Create("T", 0, fresh), 0);
+  EXPECT_EQ(d.Write(fresh, "x"), 0);
+  EXPECT_EQ(d.changed.size(), 1u) << "a write when its handle closes";
+  EXPECT_EQ(d.disk.Close(fresh), 0);
+  EXPECT_EQ(d.disk.Rename("T", "U"), 0);
+  EXPECT_EQ(d.disk.Delete("U"), 0);
+  EXPECT_EQ(d.disk.Close(held), 0);
+  EXPECT_EQ(d.changed, (std::vector<std::string>{"TALVEN.HGH", "T", "U", "U"}));
+  EXPECT_EQ(d.Content("TALVEN.HGH"), "abc3456789");
 }
 
 TEST(WebFolderDisk, TooManyOpenFilesAndTheStandardError) {

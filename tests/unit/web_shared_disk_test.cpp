@@ -218,7 +218,8 @@ TEST_F(WebSharedDisk, ASaveKeepsTheLockAndTheStorageWhole) {
   mine = first_->In([&](SharedDisk& d) { return save(d, "with a score", &mine); });
   EXPECT_EQ(second_->Open(0x02, theirs), e::kSharingViolation) << "the lock is kept";
   EXPECT_EQ(browser_.storage, (std::map<std::string, std::string>{{"TALVEN.HGH", "with a score"}}));
-  // A second tab making the file meanwhile is refused, and keeps nothing.
+  // A second tab making the file meanwhile is told it is there (80), as on any
+  // disk, and keeps nothing.
   EXPECT_EQ(second_->In([&](SharedDisk& d) {
     int16_t fresh = 0;
     std::string name;
@@ -228,7 +229,7 @@ TEST_F(WebSharedDisk, ASaveKeepsTheLockAndTheStorageWhole) {
     d.Delete(name.c_str());
     return err;
   }),
-            e::kSharingViolation);
+            e::kFileExists);
   EXPECT_EQ(std::count(browser_.log.begin(), browser_.log.end(), "second save"), 0) << "nothing of it was stored";
   ASSERT_EQ(first_->Close(mine), 0);
   EXPECT_TRUE(browser_.locks.empty());
@@ -259,6 +260,24 @@ TEST_F(WebSharedDisk, ClosingTheTabGivesItsLocksBack) {
   first_->disk.reset();
   EXPECT_TRUE(browser_.locks.empty());
   EXPECT_EQ(browser_.storage.count("TALVEN.HGH"), 1u);
+}
+
+// A tab whose new table waits for its name while another tab makes the table
+// and lets it go: the name is refused (80), and the other tab's table stays
+// in the storage as it wrote it.
+TEST_F(WebSharedDisk, ANewTableNeverReplacesOneAnotherTabStoredMeanwhile) {
+  int16_t fresh = 0;
+  std::string name;
+  ASSERT_EQ(second_->In([&](SharedDisk& d) { return d.CreateTemporary("", 0, fresh, name); }), 0);
+  ASSERT_EQ(second_->Write(fresh, "second's blank"), 0);
+  int16_t theirs = 0;
+  ASSERT_EQ(first_->Create(theirs), 0);
+  ASSERT_EQ(first_->Write(theirs, "first's scores"), 0);
+  ASSERT_EQ(first_->Close(theirs), 0);
+  EXPECT_EQ(second_->In([&](SharedDisk& d) { return d.Rename(name.c_str(), "TALVEN.HGH"); }), e::kFileExists);
+  ASSERT_EQ(second_->Close(fresh), 0);
+  EXPECT_EQ(browser_.storage, (std::map<std::string, std::string>{{"TALVEN.HGH", "first's scores"}}));
+  EXPECT_TRUE(browser_.locks.empty());
 }
 
 }  // namespace

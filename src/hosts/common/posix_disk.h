@@ -18,11 +18,11 @@
 // a save in another process) is opened afresh.
 //
 // Only what is safe to write is written: an open for writing, or a create over
-// an existing name, follows no symbolic link (100) and takes only a regular
-// file (101) that belongs to the user running the program (102). A file
-// without any write permission bit is read-only for every user, root
-// included, as a read-only file was under DOS: opening it for writing, or
-// creating over it, gives 5 (access denied).
+// an existing name, follows no symbolic link (100), takes only a regular file
+// (101), and another user's file only with one name (102); the mode bits of
+// the player's class count for root too, so a file root could not write as
+// any other user is access denied (5) for root as well (write_rule.h). A table
+// the player may read and write is used whoever owns it.
 //
 // Rename gives a name with rename(), and a file made by CreateTemporary its
 // first name with linkat(); the folder is committed after either, so that a
@@ -32,18 +32,19 @@
 // what it finds out about the file: a new file, whole and committed before it
 // is renamed over the held one; or, where that is not possible or not wise (a
 // folder the player may not write, a mount point, a second name, bytes past
-// the new ones, a full disk), one write over the old bytes at offset 0, never
+// the new ones, a full disk, another user's file or one whose group or mode a
+// new file could not have), one write over the old bytes at offset 0, never
 // more than a sector, checked first against the file-size limit so that it
 // cannot be cut short, then committed; one that fails or falls short anyway
 // puts the old bytes back.
 //
 // A temporary file has no name in its folder until it is given one, where the
-// system makes such files (O_TMPFILE); elsewhere it has a name of eight hex
-// digits and ".TMP" from the start, locked before it is known. A program
-// stopped in a save can leave a named one behind, which the next open that
-// holds a file of that folder for writing as deny all (or compatibility)
-// removes: a file of the user's own of such a name, with one name, no more
-// than a sector long, and locked by no open file.
+// system makes such files (O_TMPFILE); elsewhere it has a name from the start,
+// eight hex digits drawn from its inode number and ".TMP", locked before it
+// is known. A program stopped in a save can leave such a file behind, which
+// the next open that holds a file of that folder for writing as deny all (or
+// compatibility) removes, and nothing else: posix_leftovers.h says how a
+// leftover is told from a player's file.
 //
 // Names and handles are opened with O_NONBLOCK, so that neither the open of a
 // FIFO nor a read of one waits for another process; regular files are not
@@ -60,6 +61,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/standard_error.h"
 #include "pc/dos.h"
 
 namespace hosts {
@@ -140,7 +142,7 @@ class PosixDisk final : public pc::Dos {
   std::map<int16_t, OpenFile> files_;
   // The names anonymous temporary files stood by: never a file's to delete.
   std::set<std::string> anonymous_names_;
-  std::string standard_error_;
+  StandardError standard_error_;
   unsigned temporary_names_ = 0;  // how many names CreateTemporary has tried
 };
 

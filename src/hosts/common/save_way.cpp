@@ -48,6 +48,7 @@ SaveChoice ChooseSaveWay(const SaveFacts& f) {
   if (f.count > f.size_limit) return {SaveWay::kNone, e::kOverSizeLimit};
   if (f.name == SaveFacts::Name::kOther) return {SaveWay::kNone, e::kReplaced};
   if (f.name == SaveFacts::Name::kGone) {
+    if (f.folder_gone) return {SaveWay::kNone, e::kFolderGone};
     if (f.rename_failed != 0) return {SaveWay::kNone, RenameFailure(f.rename_failed)};
     if (!f.folder_writable) return {SaveWay::kNone, e::kFolderNotWritable};
     return {SaveWay::kNameAgain};
@@ -56,7 +57,8 @@ SaveChoice ChooseSaveWay(const SaveFacts& f) {
     if (f.rename_failed != EEXIST && InPlaceInstead(f.rename_failed)) return {SaveWay::kInPlace};
     return {SaveWay::kNone, RenameFailure(f.rename_failed)};
   }
-  const bool rename_wise = f.folder_writable && !f.mount_point && f.links <= 1 && f.size <= f.count;
+  const bool rename_wise = f.folder_writable && !f.mount_point && f.links <= 1 && f.size <= f.count &&
+                           f.rename_keeps_owner;
   return {rename_wise ? SaveWay::kRename : SaveWay::kInPlace};
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "hosts/common/problem_lines.h"
+#include "hosts/common/standard_error.h"
 
 namespace hosts::web {
 
@@ -220,7 +220,7 @@ int16_t FolderDisk::Read(int16_t handle, uint8_t* buffer, uint16_t count, uint16
 
 int16_t FolderDisk::Write(int16_t handle, const uint8_t* buffer, uint16_t count, uint16_t& moved) {
   if (handle == pc::kStandardError) {
-    if (count > 0) standard_error_.append(reinterpret_cast<const char*>(buffer), count);
+    standard_error_.Write(buffer, count);
     moved = count;
     return 0;
   }
@@ -265,6 +265,6 @@ int16_t FolderDisk::Close(int16_t handle) {
   return 0;
 }
 
-std::vector<std::string> FolderDisk::Problems() const { return ProblemLines(standard_error_); }
+std::vector<std::string> FolderDisk::Problems() const { return standard_error_.Lines(); }
 
 }  // namespace hosts::web

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/common/standard_error.h"
 #include "pc/dos.h"
 
 namespace hosts::web {
@@ -95,7 +96,7 @@ class FolderDisk final : public pc::Dos {
   std::function<void(const std::string&)> changed_;
   std::map<std::string, std::shared_ptr<File>> names_;
   std::map<int16_t, Handle> handles_;
-  std::string standard_error_;
+  StandardError standard_error_;
   uint32_t temporary_names_ = 0;
 };
 

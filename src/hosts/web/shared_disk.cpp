@@ -1,5 +1,6 @@
 #include "hosts/web/shared_disk.h"
 
+#include <string_view>
 #include <utility>
 
 namespace hosts::web {
@@ -19,6 +20,12 @@ LockMode LockFor(uint8_t mode) {
 }
 
 bool ValidMode(uint8_t mode) { return (mode & 7) < 3 && ((mode >> 4) & 7) < 5; }
+
+// The name as the storage keeps it: without "./" at its start.
+std::string Plain(std::string_view name) {
+  while (name.substr(0, 2) == "./") name.remove_prefix(2);
+  return std::string(name);
+}
 
 }  // namespace
 
@@ -90,8 +97,19 @@ int16_t SharedDisk::CreateTemporary(const char* folder, uint16_t attributes, int
 }
 
 int16_t SharedDisk::Rename(const char* from, const char* to) {
+  // A file of the new name, in this tab's folder or put in the storage by
+  // another tab since, is left alone (80) as on any disk, lock or no lock.
+  int16_t probe = 0;
+  if (disk_.Open(to, 0x40, probe) == 0) {
+    disk_.Close(probe);
+    return pc::dos_error::kFileExists;
+  }
   const int lock_id = store_.Lock(to, true);
   if (lock_id == 0) return pc::dos_error::kSharingViolation;
+  if (FolderFiles stored; store_.Load(&stored) && stored.count(Plain(to)) != 0) {
+    store_.Unlock(lock_id);
+    return pc::dos_error::kFileExists;
+  }
   written_ = false;
   const int16_t err = disk_.Rename(from, to);
   if (err != 0) {

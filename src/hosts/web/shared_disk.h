@@ -15,8 +15,10 @@
 // A new table goes through a temporary file of a name no other tab knows,
 // which takes no lock and reaches the storage only when it gets the table's
 // name (closing or deleting one that never got it stores nothing): Rename
-// locks the new name for the renamed file's handle first (refused, 32, when
-// another tab holds it). A save (Rewrite) writes the table's bytes in place,
+// refuses a name that this tab's folder or the storage has (80, so that a
+// table another tab stored meanwhile is never replaced), and locks the new
+// name for the renamed file's handle first (refused, 32, when another tab
+// holds it). A save (Rewrite) writes the table's bytes in place,
 // under the lock the tab holds (see there). The folder is written to the
 // storage at once after each of them, and after a deletion.
 #pragma once
