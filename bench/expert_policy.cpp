@@ -33,12 +33,12 @@ struct Player {
 };
 
 const Player kPlayers[] = {
-    {"adaptive, at most 1000, plain policy", expert::Search::kAdaptive, expert::Policy::kPlain, 1000},
+    {"default: adaptive, at most 1000, plain policy", expert::Search::kAdaptive, expert::Policy::kPlain, 1000},
     {"adaptive, at most 1000, live policy", expert::Search::kAdaptive, expert::Policy::kLive, 1000},
     {"adaptive, at most 500, live policy", expert::Search::kAdaptive, expert::Policy::kLive, 500},
-    {"full, 1000 a box, plain policy", expert::Search::kFull, expert::Policy::kPlain, 1000},
-    {"full, 1000 a box, live policy", expert::Search::kFull, expert::Policy::kLive, 1000},
     {"adaptive, at most 300, live policy", expert::Search::kAdaptive, expert::Policy::kLive, 300},
+    {"full search, 1000 a box, plain policy", expert::Search::kFull, expert::Policy::kPlain, 1000},
+    {"full search, 1000 a box, live policy", expert::Search::kFull, expert::Policy::kLive, 1000},
 };
 
 double ThreadSeconds() {
@@ -101,23 +101,23 @@ int main(int argc, char** argv) {
   // The policies alone, without search.
   std::vector<double> plain(static_cast<size_t>(g)), live(static_cast<size_t>(g));
   std::vector<double> plainSeconds(static_cast<size_t>(g)), liveSeconds(static_cast<size_t>(g));
-  expert_tool::RunParallel(
-      g, t,
-      [&](int64_t d) {
-        const expert::Deal deal = expert::DealCards(s, static_cast<uint64_t>(d));
-        const size_t i = static_cast<size_t>(d);
-        double start = ThreadSeconds();
-        expert::Board b;
-        for (int m = 0; m < 25; ++m) b.Place(expert::GreedyBox(b, deal[m], values), deal[m]);
-        plainSeconds[i] = ThreadSeconds() - start;
-        plain[i] = b.Score();
-        start = ThreadSeconds();
-        b = expert::Board();
-        for (int m = 0; m < 25; ++m) b.Place(expert::LiveGreedyBox(b, deal[m], liveValues), deal[m]);
-        liveSeconds[i] = ThreadSeconds() - start;
-        live[i] = b.Score();
-      },
-      {false, ""});
+  expert_tool::RunParallel(g, t,
+                           [&](int64_t d) {
+                             const expert::Deal deal = expert::DealCards(s, static_cast<uint64_t>(d));
+                             const size_t i = static_cast<size_t>(d);
+                             double start = ThreadSeconds();
+                             expert::Board b;
+                             for (int m = 0; m < 25; ++m) b.Place(expert::GreedyBox(b, deal[m], values), deal[m]);
+                             plainSeconds[i] = ThreadSeconds() - start;
+                             plain[i] = b.Score();
+                             start = ThreadSeconds();
+                             b = expert::Board();
+                             for (int m = 0; m < 25; ++m)
+                               b.Place(expert::LiveGreedyBox(b, deal[m], liveValues), deal[m]);
+                             liveSeconds[i] = ThreadSeconds() - start;
+                             live[i] = b.Score();
+                           },
+                           {false, ""});
   if (g > 0) {
     const Stats p = MeanAndError(plain), l = MeanAndError(live), d = MeanAndError(Minus(live, plain));
     double ps = 0.0, ls = 0.0;
@@ -125,10 +125,11 @@ int main(int argc, char** argv) {
       ps += plainSeconds[i];
       ls += liveSeconds[i];
     }
-    std::printf("%lld deals, seed %llu, no search: plain policy %.2f (s.e. %.2f), live policy %.2f (s.e. %.2f),\n"
-                "live - plain %+.2f (s.e. %.2f); a deal takes %.2f us plain, %.2f us live (with the clock's cost)\n\n",
-                static_cast<long long>(g), static_cast<unsigned long long>(s), p.mean, p.error, l.mean, l.error,
-                d.mean, d.error, ps / static_cast<double>(g) * 1e6, ls / static_cast<double>(g) * 1e6);
+    std::printf(
+        "%lld deals, seed %llu, no search: plain policy %.2f (s.e. %.2f), live policy %.2f (s.e. %.2f),\n"
+        "live - plain %+.2f (s.e. %.2f); a deal takes %.2f us plain, %.2f us live (with the clock's cost)\n\n",
+        static_cast<long long>(g), static_cast<unsigned long long>(s), p.mean, p.error, l.mean, l.error, d.mean,
+        d.error, ps / static_cast<double>(g) * 1e6, ls / static_cast<double>(g) * 1e6);
   }
 
   std::printf("%lld deals, seed %llu, %d threads\n\n", static_cast<long long>(n), static_cast<unsigned long long>(s),
@@ -147,24 +148,24 @@ int main(int argc, char** argv) {
     }
     const Player& p = kPlayers[which];
     std::vector<double> scores(static_cast<size_t>(n)), seconds(static_cast<size_t>(n));
-    expert_tool::RunParallel(
-        n, t,
-        [&](int64_t d) {
-          const expert::Deal deal = expert::DealCards(s, static_cast<uint64_t>(d));
-          const uint64_t searchSeed = expert::Mix(~s, static_cast<uint64_t>(d));
-          const double start = ThreadSeconds();
-          const expert::Grid grid = expert::PlayDeal(deal, [&](const expert::Board& b, int card, int move) {
-            expert::SearchOptions o;
-            o.simulations = p.strength;
-            o.seed = expert::DecisionSeed(searchSeed, move);
-            o.search = p.search;
-            o.policy = p.policy;
-            return expert::EvaluateBoxes(b.grid, card, o).best;
-          });
-          seconds[static_cast<size_t>(d)] = ThreadSeconds() - start;
-          scores[static_cast<size_t>(d)] = expert::ScoreGrid(grid);
-        },
-        {false, ""});
+    expert_tool::RunParallel(n, t,
+                             [&](int64_t d) {
+                               const expert::Deal deal = expert::DealCards(s, static_cast<uint64_t>(d));
+                               const uint64_t searchSeed = expert::Mix(~s, static_cast<uint64_t>(d));
+                               const double start = ThreadSeconds();
+                               const expert::Grid grid = expert::PlayDeal(
+                                   deal, [&](const expert::Board& b, int card, int move) {
+                                     expert::SearchOptions o;
+                                     o.simulations = p.strength;
+                                     o.seed = expert::DecisionSeed(searchSeed, move);
+                                     o.search = p.search;
+                                     o.policy = p.policy;
+                                     return expert::EvaluateBoxes(b.grid, card, o).best;
+                                   });
+                               seconds[static_cast<size_t>(d)] = ThreadSeconds() - start;
+                               scores[static_cast<size_t>(d)] = expert::ScoreGrid(grid);
+                             },
+                             {false, ""});
     double cpu = 0.0;
     for (double x : seconds) cpu += x;
     const Stats m = MeanAndError(scores);

@@ -40,9 +40,9 @@ struct Board {
   std::array<Line, kLineCount> lines{};
   uint32_t open = kAllBoxes;  // a bit per empty box
   int empties = kBoxes;
-  uint64_t rankCounts = 0;          // four bits per rank: how many of it are placed
+  uint64_t rankCounts = 0;              // four bits per rank: how many of it are placed
   std::array<uint8_t, 4> suitCounts{};  // placed of each suit
-  uint16_t fullRanks = 0;           // a bit per rank with all four placed
+  uint16_t fullRanks = 0;               // a bit per rank with all four placed
 
   static Board FromGrid(const Grid& grid);
   void Place(int box, int card) {

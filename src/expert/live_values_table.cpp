@@ -4,8 +4,8 @@
 
 namespace expert {
 
-extern const std::array<int16_t, kLiveValueCount> kLearnedLiveValues;
-const std::array<int16_t, kLiveValueCount> kLearnedLiveValues = {
+extern const LiveValues kLearnedLiveValues;
+const LiveValues kLearnedLiveValues = {{
    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -881,6 +881,6 @@ const std::array<int16_t, kLiveValueCount> kLearnedLiveValues = {
    9000, 9000, 9000, 9000, 9000, 9000, 9000, 9000, 9000, 9000, 9000, 9000, 9000, 9000, 9000, 9000, 19500, 19500, 19500, 19500,
    19500, 19500, 19500, 19500, 19500, 19500, 19500, 19500, 19500, 19500, 19500, 19500, 0, 0, 1500, 4500, 9000, 16500, 7500, 13500,
    19500, 30000,
-};
+}};
 
 }  // namespace expert

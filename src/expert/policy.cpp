@@ -8,7 +8,7 @@
 namespace expert {
 
 // The generated table (live_values_table.cpp).
-extern const std::array<int16_t, kLiveValueCount> kLearnedLiveValues;
+extern const LiveValues kLearnedLiveValues;
 
 namespace {
 
@@ -56,10 +56,7 @@ LiveValues LiveFromPlain(const LineValues& plain) {
   return v;
 }
 
-const LiveValues& LearnedLiveValues() {
-  static const LiveValues values{kLearnedLiveValues};
-  return values;
-}
+const LiveValues& LearnedLiveValues() { return kLearnedLiveValues; }
 
 int LiveGreedyBox(const Board& board, int card, const LiveValues& values) {
   const int left = board.empties - 1;  // empty boxes once this card is placed

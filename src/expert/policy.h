@@ -46,37 +46,19 @@ constexpr int FlushOuts(uint8_t suits, int cards, const std::array<uint8_t, 4>& 
   return suit < 0 ? -1 : FlushOutsOf(suitUnseen[suit], cards);  // two suits: none
 }
 
-// The ten straights (ace-low to ace-high) as rank masks; for a rank mask the
-// straights that hold all its ranks, and those that need any of its ranks.
+// The ten straights (ace-low to ace-high) as rank masks.
 constexpr uint32_t StraightRanks(int start) { return start == 9 ? 0x1E01u : 0x1Fu << start; }
-constexpr std::array<uint16_t, 8192> MakeStraightsHolding() {
-  std::array<uint16_t, 8192> t{};
-  for (uint32_t m = 0; m < 8192; ++m)
-    for (int s = 0; s < 10; ++s)
-      if ((m & ~StraightRanks(s)) == 0) t[m] = static_cast<uint16_t>(t[m] | 1u << s);
-  return t;
-}
-constexpr std::array<uint16_t, 8192> MakeStraightsNeeding() {
-  std::array<uint16_t, 8192> t{};
-  for (uint32_t m = 0; m < 8192; ++m)
-    for (int s = 0; s < 10; ++s)
-      if ((m & StraightRanks(s)) != 0) t[m] = static_cast<uint16_t>(t[m] | 1u << s);
-  return t;
-}
-inline constexpr auto kStraightsHolding = MakeStraightsHolding();
-inline constexpr auto kStraightsNeeding = MakeStraightsNeeding();
-constexpr std::array<uint8_t, 1024> MakeCountUpTo3() {
-  std::array<uint8_t, 1024> t{};
-  for (int m = 1; m < 1024; ++m) t[m] = static_cast<uint8_t>(t[m >> 1] + (m & 1));
-  for (auto& c : t) c = c < 3 ? c : 3;
-  return t;
-}
-inline constexpr auto kCountUpTo3 = MakeCountUpTo3();
 
 // How many straights (at most 3) a line holding these distinct ranks can still
-// make when the dead ranks have no card unseen.
+// make when the dead ranks have no card unseen. Rare in a rollout (a rank must
+// be used up), so counted rather than looked up.
 constexpr int LiveStraights(uint16_t ranks, uint16_t deadRanks) {
-  return kCountUpTo3[kStraightsHolding[ranks] & ~kStraightsNeeding[deadRanks & ~ranks]];
+  int n = 0;
+  for (int start = 0; start < 10; ++start) {
+    const uint32_t w = StraightRanks(start);
+    n += (ranks & ~w) == 0 && (w & deadRanks & ~ranks) == 0;
+  }
+  return n < 3 ? n : 3;
 }
 
 // The sum of the thirteen four-bit counts of x, each at most 3.
@@ -103,7 +85,7 @@ constexpr RankOuts OutsOfHeldRanks(uint64_t counts, const Unseen& unseen) {
 // holding a rank twice or more: its pattern (kMultipleIndex) and the unseen
 // cards of its multiple ranks and of its single ones, each at most 3. A full
 // line: its class.
-inline constexpr std::array<int8_t, kPatternCount> kDistinctIndex = {0, 1, 2, -1, 3, -1, -1, 4, -1,
+inline constexpr std::array<int8_t, kPatternCount> kDistinctIndex = {0,  1,  2,  -1, 3,  -1, -1, 4,  -1,
                                                                      -1, -1, -1, -1, -1, -1, -1, -1, -1};
 inline constexpr std::array<int8_t, kPatternCount> kMultipleIndex = {-1, -1, -1, 0,  -1, 1,  2,  -1, 3,
                                                                      4,  5,  6,  -1, -1, -1, -1, -1, -1};
@@ -130,8 +112,8 @@ constexpr std::array<LivePattern, kPatternCount> MakeLivePatterns() {
     else if (kDistinctIndex[p] >= 0)
       t[p] = {static_cast<int16_t>(kDistinctIndex[p] * kDistinctStates), static_cast<uint8_t>(cards), 0};
     else
-      t[p] = {static_cast<int16_t>(kFirstMultipleId + kMultipleIndex[p] * kMultipleStates),
-              static_cast<uint8_t>(cards), 1};
+      t[p] = {static_cast<int16_t>(kFirstMultipleId + kMultipleIndex[p] * kMultipleStates), static_cast<uint8_t>(cards),
+              1};
   }
   return t;
 }
@@ -157,8 +139,7 @@ constexpr int LiveId(const Line& line, const Unseen& unseen) {
   const RankOuts outs = OutsOfHeldRanks(line.counts, unseen);
   const int suit = kSuitOfMask[line.suits & 15];
   const int suitUnseen = line.suits == 0 ? 13 : unseen.suits[suit & 3];
-  return LiveIdFromParts(line.pattern, line.Id(), line.ranks, suitUnseen, outs.single, outs.multiple,
-                         unseen.deadRanks);
+  return LiveIdFromParts(line.pattern, line.Id(), line.ranks, suitUnseen, outs.single, outs.multiple, unseen.deadRanks);
 }
 
 // Values of live states by the empty boxes left, as LineValues are, in

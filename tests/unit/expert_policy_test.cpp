@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "expert/deal.h"
+#include "expert/expert.h"
 
 namespace {
 
@@ -153,8 +154,9 @@ TEST(LivePolicy, LiveIdsTellWhatIsLeft) {
 
   // A pair whose rank is used up against one with both copies left.
   const expert::Line pair = LineOf({Card(9, kHearts), Card(9, kSpades)});
-  EXPECT_NE(expert::LiveId(pair, UnseenAfter({Card(9, kHearts), Card(9, kSpades)})),
-            expert::LiveId(pair, UnseenAfter({Card(9, kHearts), Card(9, kSpades), Card(9, kClubs), Card(9, kDiamonds)})));
+  EXPECT_NE(
+      expert::LiveId(pair, UnseenAfter({Card(9, kHearts), Card(9, kSpades)})),
+      expert::LiveId(pair, UnseenAfter({Card(9, kHearts), Card(9, kSpades), Card(9, kClubs), Card(9, kDiamonds)})));
 }
 
 TEST(LivePolicy, LiveIdsStayInRange) {
@@ -196,7 +198,8 @@ TEST(LivePolicy, TheFastPolicyChoosesByLiveIds) {
         float g = 0.0f;
         for (int i = 0; i < expert::kBoxLines[box].count; ++i) {
           const expert::Line& l = b.lines[expert::kBoxLines[box].line[i]];
-          g += values.At(expert::LiveId(l.With(card), u), b.empties - 1) - values.At(expert::LiveId(l, u), b.empties - 1);
+          g += values.At(expert::LiveId(l.With(card), u), b.empties - 1) -
+               values.At(expert::LiveId(l, u), b.empties - 1);
         }
         if (best < 0 || g > bestGain + 1e-4f) {
           best = box;
@@ -209,6 +212,24 @@ TEST(LivePolicy, TheFastPolicyChoosesByLiveIds) {
     }
   }
   EXPECT_EQ(positions, 5000);
+}
+
+// The search with the live policy: the same seed gives the same values, and
+// they are the live policy's, not the plain one's.
+TEST(LivePolicy, TheSearchByTheLivePolicyRepeats) {
+  const expert::Deal deal = expert::DealCards(3, 4);
+  expert::Board b;
+  for (int move = 0; move < 8; ++move) b.Place(move * 3, deal[move]);
+  expert::SearchOptions live{.simulations = 60, .seed = 9};
+  live.policy = expert::Policy::kLive;
+  expert::SearchOptions plain = live;
+  plain.policy = expert::Policy::kPlain;
+  const expert::BoxValues a = expert::EvaluateBoxes(b.grid, deal[8], live);
+  const expert::BoxValues again = expert::EvaluateBoxes(b.grid, deal[8], live);
+  const expert::BoxValues other = expert::EvaluateBoxes(b.grid, deal[8], plain);
+  EXPECT_EQ(a.expected, again.expected);
+  EXPECT_EQ(a.best, again.best);
+  EXPECT_NE(a.expected, other.expected);
 }
 
 // The plain values read through live states, and the learned live values: a
@@ -234,11 +255,20 @@ TEST(LivePolicy, LivePlainValuesMatchThePlainOnes) {
 // that can no longer come, whichever it is.
 TEST(LivePolicy, ThePolicySpoilsTheFlushThatIsDead) {
   const auto grid = [](int deadSuit) {
-    expert::Board b = BoardOf({{0, Card(2, kHearts)}, {1, Card(5, kHearts)}, {2, Card(8, kHearts)},
-                               {3, Card(11, kHearts)}, {5, Card(3, kSpades)}, {6, Card(6, kSpades)},
-                               {7, Card(9, kSpades)}, {8, Card(12, kSpades)}, {12, Card(2, kClubs)},
-                               {16, Card(2, kDiamonds)}, {20, Card(13, kClubs)}, {22, Card(3, kClubs)},
-                               {23, Card(4, kDiamonds)}, {24, Card(5, kClubs)}});
+    expert::Board b = BoardOf({{0, Card(2, kHearts)},
+                               {1, Card(5, kHearts)},
+                               {2, Card(8, kHearts)},
+                               {3, Card(11, kHearts)},
+                               {5, Card(3, kSpades)},
+                               {6, Card(6, kSpades)},
+                               {7, Card(9, kSpades)},
+                               {8, Card(12, kSpades)},
+                               {12, Card(2, kClubs)},
+                               {16, Card(2, kDiamonds)},
+                               {20, Card(13, kClubs)},
+                               {22, Card(3, kClubs)},
+                               {23, Card(4, kDiamonds)},
+                               {24, Card(5, kClubs)}});
     const int boxes[] = {10, 11, 13, 14, 15, 17, 18, 19, 21};
     int i = 0;
     for (int r = 1; r <= 13; ++r)
