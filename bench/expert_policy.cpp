@@ -1,9 +1,10 @@
 // The rollout policy's worth: players measured on the same deals, each with
 // its mean, standard error, processor seconds and decisions a processor
 // second, and its paired difference from the first player on those deals
-// (mean and standard error of the per-deal differences, which the common
-// deals make much finer than either mean). The deals and the search's seeds
-// are those of `talven-expert play`, so the default's row repeats its figure.
+// (mean and standard error of the per-deal differences: much finer than
+// either mean where two players agree on most cards, about as wide where
+// their choices part early). The deals and the search's seeds are those of
+// `talven-expert play`, so the default's row repeats its figure.
 //
 //   expert_policy [--deals N] [--seed S] [--threads T] [--greedy-deals G]
 //                 [--only a,b,...]   (the players by number, 0 first)
@@ -39,6 +40,8 @@ const Player kPlayers[] = {
     {"adaptive, at most 300, live policy", expert::Search::kAdaptive, expert::Policy::kLive, 300},
     {"full search, 1000 a box, plain policy", expert::Search::kFull, expert::Policy::kPlain, 1000},
     {"full search, 1000 a box, live policy", expert::Search::kFull, expert::Policy::kLive, 1000},
+    {"adaptive, at most 2000, plain policy", expert::Search::kAdaptive, expert::Policy::kPlain, 2000},
+    {"adaptive, at most 2000, live policy", expert::Search::kAdaptive, expert::Policy::kLive, 2000},
 };
 
 double ThreadSeconds() {

@@ -37,8 +37,8 @@ std::vector<uint8_t> UnseenCards(const Grid& grid, int card) {
 
 // With one or two boxes left after this card: the mean over every order in
 // which the cards to come can be dealt, the first of two placed in the box
-// whose mean over the last card is higher (the lower box on a tie): the best
-// play of the last two cards, counted out.
+// whose mean over the last card is higher: the best play of the last two
+// cards, counted out.
 double Exact(const Board& placed, const std::vector<uint8_t>& unseen) {
   long total = 0, count = 0;
   if (placed.empties == 1) {
