@@ -5,7 +5,8 @@
 // straights whose missing ranks are all still unseen, and how many cards of
 // the ranks it holds are unseen (what can still pair them, or make three or
 // four of a kind). The values of these states are learned by self-play like
-// the plain ones (LearnLiveValues).
+// the plain ones (CollectLiveStats; tools/make_live_values.cpp writes the
+// table).
 #pragma once
 
 #include <array>
@@ -122,7 +123,6 @@ inline constexpr auto kLivePatterns = MakeLivePatterns();
 // The live id of a line from what it holds (its pattern, plain id and ranks)
 // and what the unseen cards leave it: suitUnseen of its suit (13 for an empty
 // line; anything when it has two suits), single and multiple as in RankOuts.
-// Written without branches on the kind of line, which a rollout cannot predict.
 [[gnu::always_inline]] constexpr int LiveIdFromParts(int pattern, int id, uint16_t ranks, int suitUnseen, int single,
                                                      int multiple, uint16_t deadRanks) {
   const LivePattern p = kLivePatterns[pattern];
@@ -143,8 +143,8 @@ constexpr int LiveId(const Line& line, const Unseen& unseen) {
 }
 
 // Values of live states by the empty boxes left, as LineValues are, in
-// 300ths of a point, all states of one time together: a rollout step
-// reads one time's, and the table is small enough to stay in the cache.
+// 300ths of a point (half the size of floats), all states of one time
+// together: a rollout step reads one time's.
 inline constexpr int kLiveValueCount = kLiveIds * kTimes;
 inline constexpr float kLiveUnit = 300.0f;  // a value under 109 points fits
 struct LiveValues {
