@@ -1,7 +1,8 @@
 // The expert: its hand evaluator over all 2,598,960 five-card hands (the
 // game's EvaluateHand beside it for scale), one greedy game by the learned
-// values (what a rollout costs), and decisions per second on one core, by the
-// full search and by the adaptive one (bench/expert_table.sh gives strength).
+// values and one by the live policy (what a rollout costs), and decisions per
+// second on one core, by the full search and by the adaptive one
+// (bench/expert_table.sh gives strength, bench/expert_policy the policies').
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -9,6 +10,7 @@
 #include "expert/deal.h"
 #include "expert/evaluator.h"
 #include "expert/expert.h"
+#include "expert/policy.h"
 #include "scoring/evaluate.h"
 
 namespace {
@@ -56,6 +58,20 @@ void GreedyGame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(GreedyGame)->Unit(benchmark::kMicrosecond);
+
+// The same by the live policy, which values lines by what the unseen cards allow.
+void LiveGreedyGame(benchmark::State& state) {
+  const expert::LiveValues& values = expert::LearnedLiveValues();
+  uint64_t number = 0;
+  for (auto _ : state) {
+    const expert::Deal deal = expert::DealCards(1, number++);
+    expert::Board b;
+    for (int m = 0; m < 25; ++m) b.Place(expert::LiveGreedyBox(b, deal[m], values), deal[m]);
+    benchmark::DoNotOptimize(b.Score());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(LiveGreedyGame)->Unit(benchmark::kMicrosecond);
 
 // Whole deals played by the expert: items are decisions (24 a deal).
 // Arguments: the strength, and 1 for the full search.

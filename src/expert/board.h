@@ -40,12 +40,19 @@ struct Board {
   std::array<Line, kLineCount> lines{};
   uint32_t open = kAllBoxes;  // a bit per empty box
   int empties = kBoxes;
+  uint64_t rankCounts = 0;              // four bits per rank: how many of it are placed
+  std::array<uint8_t, 4> suitCounts{};  // placed of each suit
+  uint16_t fullRanks = 0;               // a bit per rank with all four placed
 
   static Board FromGrid(const Grid& grid);
   void Place(int box, int card) {
     grid[box] = static_cast<int8_t>(card);
     open &= ~(1u << box);
     --empties;
+    const int rank = RankOf(card);
+    rankCounts += uint64_t{1} << (4 * rank);
+    if (((rankCounts >> (4 * rank)) & 15) == 4) fullRanks = static_cast<uint16_t>(fullRanks | 1u << rank);
+    ++suitCounts[SuitOf(card)];
     const BoxLines& through = kBoxLines[box];
     for (int i = 0; i < through.count; ++i) lines[through.line[i]] = lines[through.line[i]].With(card);
   }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "expert/policy.h"
 #include "expert/random.h"
 #include "expert/symmetry.h"
 
@@ -35,25 +36,37 @@ std::vector<uint8_t> UnseenCards(const Grid& grid, int card) {
 }
 
 // With one or two boxes left after this card: the mean over every order in
-// which the cards to come can be dealt, the first of two placed by the policy.
-double Exact(const Board& placed, const std::vector<uint8_t>& unseen, const LineValues& values) {
+// which the cards to come can be dealt, the first of two placed in the box
+// whose mean over the last card is higher: the best play of the last two
+// cards, counted out.
+double Exact(const Board& placed, const std::vector<uint8_t>& unseen) {
   long total = 0, count = 0;
-  for (uint8_t a : unseen) {
-    Board b = placed;
-    b.Place(GreedyBox(b, a, values), a);
-    if (b.empties == 0) {
-      total += b.Score();
-      ++count;
-      continue;
-    }
-    const int last = std::countr_zero(b.open);
+  if (placed.empties == 1) {
+    const int last = std::countr_zero(placed.open);
     for (uint8_t c : unseen) {
-      if (c == a) continue;
-      Board full = b;
+      Board full = placed;
       full.Place(last, c);
       total += full.Score();
-      ++count;
     }
+    return static_cast<double>(total) / static_cast<double>(unseen.size());
+  }
+  const int first = std::countr_zero(placed.open);
+  const int second = std::countr_zero(placed.open & (placed.open - 1));
+  for (uint8_t a : unseen) {
+    long sums[2] = {0, 0};
+    const int boxes[2] = {first, second};
+    for (int k = 0; k < 2; ++k) {
+      Board b = placed;
+      b.Place(boxes[k], a);
+      for (uint8_t c : unseen) {
+        if (c == a) continue;
+        Board full = b;
+        full.Place(boxes[1 - k], c);
+        sums[k] += full.Score();
+      }
+    }
+    total += std::max(sums[0], sums[1]);
+    count += static_cast<long>(unseen.size()) - 1;
   }
   return static_cast<double>(total) / static_cast<double>(count);
 }
@@ -98,13 +111,26 @@ struct Candidate {
   }
 };
 
-void Play(Candidate& c, Draws& draws, int upto, int rest, const LineValues& values) {
+// The rollouts' policy, chosen once for a decision.
+struct Rollout {
+  const LineValues& values;
+  const LiveValues& live;
+  Policy policy;
+};
+
+template <typename Values, int (*Choose)(const Board&, int, const Values&)>
+void PlayBy(Candidate& c, Draws& draws, int upto, int rest, const Values& values) {
   for (int r = static_cast<int>(c.totals.size()); r < upto; ++r) {
     Board b = c.placed;
     const uint8_t* draw = draws.Get(r);
-    for (int i = 0; i < rest; ++i) b.Place(GreedyBox(b, draw[i], values), draw[i]);
+    for (int i = 0; i < rest; ++i) b.Place(Choose(b, draw[i], values), draw[i]);
     c.totals.push_back(static_cast<int16_t>(b.Score()));
   }
+}
+
+void Play(Candidate& c, Draws& draws, int upto, int rest, const Rollout& rollout) {
+  if (rollout.policy == Policy::kLive) PlayBy<LiveValues, LiveGreedyBox>(c, draws, upto, rest, rollout.live);
+  else PlayBy<LineValues, GreedyBox>(c, draws, upto, rest, rollout.values);
 }
 
 // The leader's lead over c on the draws both have played: the mean difference
@@ -125,7 +151,7 @@ std::pair<double, double> Lead(const Candidate& leader, const Candidate& c) {
 
 // Rounds of rollouts over the boxes not yet dropped, as the header says.
 void Adaptive(std::vector<Candidate>& candidates, Draws& draws, int rest, const SearchOptions& options,
-              const LineValues& values) {
+              const Rollout& values) {
   const auto start = std::chrono::steady_clock::now();
   const int most = options.simulations > 0 ? options.simulations : 1;
   int n = 0;
@@ -162,7 +188,8 @@ void Adaptive(std::vector<Candidate>& candidates, Draws& draws, int rest, const 
 uint64_t DecisionSeed(uint64_t seed, int move) { return Mix(seed, static_cast<uint64_t>(move)); }
 
 BoxValues EvaluateBoxes(const Grid& grid, int card, const SearchOptions& options) {
-  const LineValues& values = options.values ? *options.values : LearnedLineValues();
+  const Rollout values{options.values ? *options.values : LearnedLineValues(),
+                       options.live_values ? *options.live_values : LearnedLiveValues(), options.policy};
   const Board board = Board::FromGrid(grid);
   const std::vector<uint8_t> unseen = UnseenCards(grid, card);
   const std::array<int8_t, kBoxes> classes = BoxClasses(grid);
@@ -190,7 +217,7 @@ BoxValues EvaluateBoxes(const Grid& grid, int card, const SearchOptions& options
   const int rest = board.empties - 1;
   std::array<double, kBoxes> value{};
   if (rest <= 2) {
-    for (const Candidate& c : candidates) value[c.box] = rest == 0 ? c.placed.Score() : Exact(c.placed, unseen, values);
+    for (const Candidate& c : candidates) value[c.box] = rest == 0 ? c.placed.Score() : Exact(c.placed, unseen);
   } else {
     Draws draws(unseen, rest, options.seed);
     if (options.search == Search::kFull) {

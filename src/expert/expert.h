@@ -5,8 +5,8 @@
 // the unseen ones. All boxes are judged on the same draws, so their difference
 // is measured more finely than either value, and boxes that the grid's
 // symmetries make equal are judged once. With two or three empty boxes the
-// cards to come are counted out instead: every order of them, the one before
-// the last placed by the greedy policy, not searched.
+// cards to come are counted out exactly instead, the second-to-last in the
+// better of the two boxes left: the best play of the last cards.
 //
 // The full search gives every box the same number of rollouts. The adaptive
 // one, the default, plays them in rounds and after each round drops the boxes
@@ -25,6 +25,14 @@ namespace expert {
 
 enum class Search { kAdaptive, kFull };
 
+// The rollouts' policy: GreedyBox, or LiveGreedyBox (expert/policy.h), which
+// values each line by what the unseen cards still allow. The live one plays
+// about 5 points better alone but costs about 2.6 times as much a rollout; at
+// the default budget the search gains nothing measurable from it
+// (bench/expert_policy), so the plain one stays the default.
+enum class Policy { kPlain, kLive };
+struct LiveValues;
+
 // The most rollouts a box gets in the default search.
 inline constexpr int kDefaultStrength = 1000;
 
@@ -35,7 +43,9 @@ struct SearchOptions {
   double think_ms = 0.0;               // adaptive: stop after this long (0: no limit); the result then depends on speed
   uint32_t keep = 0;                   // adaptive: a bit for each box never dropped (the player's, when rating one)
   uint32_t only = 0;                   // a bit for each box to judge, the rest left out with no value (0: all)
-  const LineValues* values = nullptr;  // the rollout policy's; nullptr: the learned ones
+  const LineValues* values = nullptr;  // the plain policy's; nullptr: the learned ones
+  Policy policy = Policy::kPlain;
+  const LiveValues* live_values = nullptr;  // the live policy's; nullptr: the learned ones
 };
 
 struct BoxValues {

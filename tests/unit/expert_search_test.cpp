@@ -88,9 +88,10 @@ TEST(Search, EqualBoxesHaveEqualValues) {
   }
 }
 
-// Three boxes empty: the two cards to come are counted out in every order.
-TEST(Search, WithTwoCardsToComeTheValueIsTheExactMean) {
-  const expert::LineValues& values = expert::LearnedLineValues();
+// Three boxes empty: the two cards to come are counted out in every order,
+// the first of them put in whichever of the two boxes left does better on
+// average over the last card.
+TEST(Search, WithTwoCardsToComeTheValueIsTheBestPlayCountedOut) {
   for (uint64_t number = 0; number < 3; ++number) {
     int card = 0;
     const Grid g = PartlyFilled(number, 22, card);
@@ -103,17 +104,27 @@ TEST(Search, WithTwoCardsToComeTheValueIsTheExactMean) {
       if (g[box] != expert::kEmpty) continue;
       expert::Board placed = expert::Board::FromGrid(g);
       placed.Place(box, card);
-      long total = 0, count = 0;
-      for (int a : unseen)
-        for (int b : unseen) {
-          if (a == b) continue;
-          expert::Board full = placed;
-          full.Place(expert::GreedyBox(full, a, values), a);
-          full.Place(expert::FirstEmptyBox(full.grid), b);
-          total += full.Score();
-          ++count;
+      std::vector<int> left;
+      for (int b = 0; b < 25; ++b)
+        if (placed.grid[b] == expert::kEmpty) left.push_back(b);
+      ASSERT_EQ(left.size(), 2u);
+      double total = 0.0;
+      for (int a : unseen) {
+        double best = 0.0;
+        for (int k = 0; k < 2; ++k) {
+          long sum = 0;
+          for (int b : unseen) {
+            if (a == b) continue;
+            Grid full = placed.grid;
+            full[left[k]] = static_cast<int8_t>(a);
+            full[left[1 - k]] = static_cast<int8_t>(b);
+            sum += expert::ScoreGrid(full);
+          }
+          best = std::max(best, static_cast<double>(sum) / 28.0);
         }
-      EXPECT_DOUBLE_EQ(v.expected[box], static_cast<double>(total) / static_cast<double>(count)) << box;
+        total += best;
+      }
+      EXPECT_NEAR(v.expected[box], total / 29.0, 1e-9) << box;
       EXPECT_EQ(v.rollouts[box], 0);
     }
   }
