@@ -1,7 +1,7 @@
 // The browser host: the game in a web page. The program keeps its blocking
 // shape: a key wait or a frame's pause hands the browser its event loop
 // through Asyncify (emscripten_sleep and the EM_ASYNC_JS calls below) and
-// takes up the program where it stood. The page side (page.js) draws the
+// takes up the program where it stood. The page side (page/*.js) draws the
 // rasterizer's pixels on a canvas, turns key events and taps into calls of
 // web_key and web_tap, plays the speaker through Web Audio, keeps the folder
 // in localStorage and mirrors the screen's text for screen readers.
@@ -30,7 +30,7 @@
 #include "hosts/web/speaker.h"
 #include "pc/machine.h"
 
-// --- The page's side, in page.js -------------------------------------------------
+// --- The page's side, in page/*.js ---------------------------------------------
 
 // The page's JavaScript, kept as written.
 // clang-format off
@@ -62,7 +62,7 @@ EM_ASYNC_JS(int, PageLock, (const char* name, int exclusive), {
 });
 EM_JS(void, PageUnlock, (int id), { Module.talven.unlock(id); });
 // Whether the files of an earlier version of the page have been taken over
-// (page.js), and a wait until they have.
+// (folder.js), and a wait until they have.
 EM_JS(int, PageFolderReady, (), { return Module.talven.folderReady() ? 1 : 0; });
 EM_ASYNC_JS(void, PageFolderWait, (), { await Module.talven.folderWait(); });
 // The stored folder's bytes: their number (-1 when the storage cannot be
