@@ -31,6 +31,12 @@ TEST(WebSettings, QueriesSetTheOptionsAndTheClock) {
        }},
       {"?sound=off&keys", [](PageSettings& s) { s.options.sound = SoundChoice::kOff; }},
       {"?pixel-perfect&mono", [](PageSettings& s) { s.options.mono = true; }},
+      {"?motion=reduced", [](PageSettings& s) { s.motion = PageSettings::Motion::kReduced; }},
+      {"?mono&motion=full",
+       [](PageSettings& s) {
+         s.options.mono = true;
+         s.motion = PageSettings::Motion::kFull;
+       }},
       {"?now=2026-12-20T14:30:15.25",
        [](PageSettings& s) {
          s.fixed_clock = true;
@@ -55,6 +61,7 @@ TEST(WebSettings, QueriesSetTheOptionsAndTheClock) {
     EXPECT_EQ(got.options.sound, expected.options.sound) << c.query;
     EXPECT_EQ(got.options.volume, expected.options.volume) << c.query;
     EXPECT_EQ(got.fixed_clock, expected.fixed_clock) << c.query;
+    EXPECT_EQ(got.motion, expected.motion) << c.query;
     const pc::DateTime& a = got.clock;
     const pc::DateTime& b = expected.clock;
     EXPECT_EQ(std::tie(a.year, a.month, a.day, a.hour, a.minute, a.second, a.hundredths),
@@ -70,9 +77,11 @@ TEST(WebSettings, BadParametersAreNamed) {
   } cases[] = {
       {"?phosphor=pink", "phosphor=pink: expected green, amber or white"},
       {"?mono=1", "mono takes no value"},
+      {"?motion=slow", "motion=slow: expected reduced or full"},
+      {"?motion", "motion=: expected reduced or full"},
       {"?volume=400", "volume=400: expected a number from 0 to 100"},
       {"?record=hands.txt",
-       "record: unknown parameter (mono, font, phosphor, sound, volume, now, keys, pixel-perfect)"},
+       "record: unknown parameter (mono, font, phosphor, sound, volume, motion, now, keys, pixel-perfect)"},
       {"?now=yesterday", "now=yesterday: expected a date and time such as 2026-12-20T14:30:15.25"},
       {"?now=2026-13-20T14:30:15", "now=2026-13-20T14:30:15: expected a date and time such as 2026-12-20T14:30:15.25"},
   };

@@ -22,5 +22,5 @@ cmake --build --preset web
 cmake --preset release >/dev/null
 cmake --build --preset release --target talven_web_expect
 TALVEN_WEB_DIR=build/web TALVEN_WEB_EXPECT=build/release/tests/talven_web_expect \
-  node --test --test-reporter=tap tests/web/browser.test.mjs tests/web/speaker_level.test.mjs tests/web/page.test.mjs \
+  node --test --test-reporter=tap tests/web/speech.test.mjs tests/web/browser.test.mjs tests/web/speaker_level.test.mjs tests/web/page.test.mjs \
     tests/web/entry.test.mjs tests/web/asyncify_remove.test.mjs

@@ -2,8 +2,10 @@
 // (`?mono&phosphor=amber`, `font=cga`, `sound=bell|off`, `volume=0..100`),
 // and `now=2026-12-20T14:30:15.25`, which stops the date and the time of day
 // at that moment, so that a test or a demonstration deals known cards.
-// `keys` (the on-screen keys shown) and `pixel-perfect` (square dots, scaled
-// by whole numbers) belong to the page and are passed over.
+// `motion=reduced|full` says whether windows grow and text blinks (without
+// it, the browser's reduced-motion setting does). `keys` (the on-screen keys
+// shown) and `pixel-perfect` (square dots, scaled by whole numbers) belong
+// to the page and are passed over.
 #pragma once
 
 #include <string>
@@ -18,6 +20,7 @@ struct PageSettings {
   Options options;
   bool fixed_clock = false;
   pc::DateTime clock;
+  enum class Motion { kBrowser, kReduced, kFull } motion = Motion::kBrowser;
 };
 
 // The query, with or without its '?'. False with a message naming the bad

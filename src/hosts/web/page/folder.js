@@ -32,9 +32,38 @@
       folderBytes = new Uint8Array(0);
       return 0;
     }
+    let bytes;
+    try {
+      bytes = atob(text);
+    } catch {
+      return setAside(text);
+    }
     folderKnown = true;
-    folderBytes = Uint8Array.from(atob(text), (ch) => ch.charCodeAt(0));
+    folderBytes = Uint8Array.from(bytes, (ch) => ch.charCodeAt(0));
     return folderBytes.length;
+  }
+  // A stored folder that is not even base64 (the page never stores one):
+  // kept under a key of its own, never written over, and a new table starts.
+  function setAside(text) {
+    const stamp = new Date().toISOString().replace(/[:.]/g, '-');
+    const aside = `${kFolder}-damaged-${stamp}`;
+    try {
+      localStorage.setItem(aside, text);
+      localStorage.removeItem(kFolder);
+    } catch (error) {
+      t.message(
+        `The files this browser keeps for the page are damaged (not base64) and could not be set aside ` +
+          `(${error.message}): they are left alone, and the all-time table lasts until the page closes.`,
+      );
+      return -1;
+    }
+    t.message(
+      `The files this browser keeps for the page were damaged (not base64): they are kept aside in this ` +
+        `browser's storage as "${aside}", and a new all-time table starts.`,
+    );
+    folderKnown = false;
+    folderBytes = new Uint8Array(0);
+    return 0;
   }
   function folderRead(pointer) {
     HEAPU8.set(folderBytes, pointer);

@@ -8,6 +8,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,7 +25,6 @@
 #include "hosts/common/tap.h"
 #include "hosts/web/folder_disk.h"
 #include "hosts/web/keys.h"
-#include "hosts/web/screen_text.h"
 #include "hosts/web/settings.h"
 #include "hosts/web/shared_disk.h"
 #include "hosts/web/speaker.h"
@@ -55,6 +55,9 @@ EM_JS(void, PageLogTone, (uint32_t freq_hz, uint32_t duration_us, double start_u
   Module.talven.logTone(freq_hz, duration_us, start_us, melody_start, clock_us, audio_now, at_s);
 });
 EM_JS(void, PageKeyWait, (int waiting), { Module.talven.keyWait(waiting); });
+// The sound control's setting: the SoundChoice's number times 1000, plus the
+// level in percent.
+EM_JS(int, PageSoundSetting, (), { return Module.talven.soundSetting(); });
 // 0 when this browser keeps files for the page.
 EM_JS(int, PageStorage, (), { return Module.talven.storage(); });
 EM_ASYNC_JS(int, PageLock, (const char* name, int exclusive), {
@@ -72,9 +75,9 @@ EM_JS(void, PageFolderRead, (char* bytes), { Module.talven.folderRead(bytes); })
 // Stores the folder's bytes before it returns.
 EM_JS(void, PageFolderWrite, (const char* bytes, int size), { Module.talven.folderWrite(bytes, size); });
 EM_JS(void, PageMessage, (const char* text), { Module.talven.message(UTF8ToString(text)); });
-// The screen's rows as text (one line each), and what changed.
-EM_JS(void, PageScreenText, (const char* rows, const char* changed), {
-  Module.talven.screenText(UTF8ToString(rows), UTF8ToString(changed));
+// Page 0's cells (character, attribute), for the screen's words.
+EM_JS(void, PageScreenText, (const uint8_t* cells), {
+  Module.talven.screenText(HEAPU8.subarray(cells, cells + 4000));
 });
 // Shows the way to a new run and resolves when the player takes it.
 EM_ASYNC_JS(void, PageRunEnded, (), { await Module.talven.runEnded(); });
@@ -85,6 +88,10 @@ EM_JS(void, PageNow, (int* parts), {
   const d = new Date();
   HEAP32.set([d.getFullYear(), d.getMonth() + 1, d.getDate(), d.getHours(), d.getMinutes(), d.getSeconds(),
               Math.floor(d.getMilliseconds() / 10)], parts >> 2);
+});
+// Whether the browser is set to reduce motion.
+EM_JS(int, PageReducedMotion, (), {
+  return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
 });
 EM_JS(int, PageQuery, (char* buffer, int size), {
   return stringToUTF8(window.location.search, buffer, size);
@@ -141,30 +148,33 @@ class BrowserStore final : public TabStore {
 
 class WebHost final : public pc::Host {
  public:
-  WebHost(const PageSettings& settings, BrowserStore& store)
+  WebHost(const PageSettings& settings, bool reduced_motion, BrowserStore& store)
       : settings_(settings),
+        reduced_motion_(reduced_motion),
         raster_(AdapterFor(settings.options), PixelFormat::kRgba32, PhosphorFor(settings.options)),
         disk_(store) {}
 
   pc::AdapterKind adapter() const { return AdapterFor(settings_.options); }
 
-  // The screen's text for the page's mirror, when it changed; and the
+  // The screen's cells for the page's words, when they changed; and the
   // disk's problem lines not shown yet.
   void Settled() {
-    const std::vector<std::string> rows = ScreenRows(ScreenOf(pc::machine()).cells);
-    if (rows != rows_) {
-      std::string text;
-      for (const std::string& row : rows) text += row + "\n";
-      PageScreenText(text.c_str(), ChangedRows(rows_, rows).c_str());
-      rows_ = rows;
+    const TextScreen screen = ScreenOf(pc::machine());
+    if (screen.cells != told_) {
+      static_assert(pc::kPageBytes == 4000);
+      PageScreenText(screen.cells.data());
+      told_ = screen.cells;
     }
     const std::vector<std::string> problems = disk_.Problems();
     for (size_t i = problems_shown_; i < problems.size(); ++i) PageMessage(problems[i].c_str());
     problems_shown_ = problems.size();
   }
 
+  // With reduced motion, blinking text stays shown.
   void Present() override {
-    const DirtyRect r = raster_.Update(ScreenOf(pc::machine()));
+    TextScreen screen = ScreenOf(pc::machine());
+    if (reduced_motion_) screen.text_blink_on = true;
+    const DirtyRect r = raster_.Update(screen);
     if (r.empty()) return;
     const Picture& p = raster_.picture();
     PageDraw(p.pixels.data(), p.width, p.height, r.x, r.y, r.width, r.height);
@@ -174,12 +184,17 @@ class WebHost final : public pc::Host {
   // machine's clock follows real time meanwhile.
   void WaitForKey() override {
     const pc::Machine& m = pc::machine();
+    Present();  // what the last frames drew and did not show (reduced motion)
     Settled();
     PageKeyWait(1);
     pacer_.Anchor(MonotonicNs(), pc::ScanLines());
     while (!pc::KeyWaiting()) {
       double timeout_ms = -1;
-      if (const std::optional<uint64_t> change = NextBlinkingChange(m)) {
+      const std::optional<uint64_t> change = reduced_motion_
+                                                 ? (CursorShown(m) ? std::optional<uint64_t>(NextCursorChange(m))
+                                                                   : std::nullopt)
+                                                 : NextBlinkingChange(m);
+      if (change) {
         const int64_t due = pacer_.TimeOfLines(*change, m.adapter.scan_lines_per_second);
         timeout_ms = static_cast<double>(std::max<int64_t>(due - MonotonicNs(), 0)) / 1e6;
       }
@@ -193,9 +208,17 @@ class WebHost final : public pc::Host {
 
   // A frame: shown, then a sleep until real time has caught up with the
   // scan lines. Every frame gives the browser its turn, late or not, so the
-  // canvas shows it.
+  // canvas shows it. With reduced motion a frame is shown only once the
+  // screen stood still for a frame: a window that grows frame by frame
+  // appears whole when it has grown, on the same clock.
   void Frame() override {
-    Present();
+    if (reduced_motion_) {
+      const TextScreen screen = ScreenOf(pc::machine());
+      if (screen.cells == last_frame_) Present();
+      last_frame_ = screen.cells;
+    } else {
+      Present();
+    }
     const pc::Machine& m = pc::machine();
     const int64_t now = MonotonicNs();
     const int64_t due = pacer_.FrameDue(now, m.scan_lines, m.adapter.scan_lines_per_second);
@@ -207,7 +230,9 @@ class WebHost final : public pc::Host {
     double at = -1;
     if (audio_now >= 0) {
       at = clock_.StartOf(tone.start_us, pc::ClockUs(), audio_now);
-      for (const Note& n : NotesFor(tone, settings_.options.sound, settings_.options.volume, at, PageAudioRate()))
+      const int setting = PageSoundSetting();
+      const auto sound = static_cast<SoundChoice>(std::clamp(setting / 1000, 0, 2));
+      for (const Note& n : NotesFor(tone, sound, std::clamp(setting % 1000, 0, 100), at, PageAudioRate()))
         PagePlay(n.hz, n.start_s, n.duration_s, n.level, n.odd_harmonics);
     }
     PageLogTone(tone.freq_hz, tone.duration_us, static_cast<double>(tone.start_us), tone.melody_start ? 1 : 0,
@@ -225,11 +250,13 @@ class WebHost final : public pc::Host {
 
  private:
   PageSettings settings_;
+  bool reduced_motion_;
+  std::array<uint8_t, pc::kPageBytes> last_frame_{};  // the cells at the last frame (reduced motion)
   Rasterizer raster_;
   Pacer pacer_;
   ToneClock clock_;
   SharedDisk disk_;
-  std::vector<std::string> rows_;
+  std::array<uint8_t, pc::kPageBytes> told_{};  // the cells the page's words were last given
   size_t problems_shown_ = 0;
 };
 
@@ -296,7 +323,9 @@ int main() {
 
   BrowserStore store;
   the_store = &store;
-  WebHost host(settings, store);
+  const bool reduced_motion = settings.motion == PageSettings::Motion::kReduced ||
+                              (settings.motion == PageSettings::Motion::kBrowser && PageReducedMotion() != 0);
+  WebHost host(settings, reduced_motion, store);
   for (;;) {
     // The run's frame, step by step: the page's waits cannot unwind the
     // program, so a run ends when the program returns, or when the page goes

@@ -12,6 +12,7 @@
 
   let wake = null;
   function wait(timeoutMs) {
+    status.waitMs = timeoutMs;
     return new Promise((resolve) => {
       let timer = 0;
       wake = () => {
@@ -54,18 +55,22 @@
     return used;
   }
 
+  // Keys typed into the page's own controls (the sound's) are theirs.
+  const controls = document.getElementById('controls');
+  const own = (element) => element === typing || (element && controls.contains(element));
   document.addEventListener('keydown', (event) => {
     t.startAudio();
-    if (event.isComposing || event.target === typing || status.ended) return;
+    if (event.isComposing || own(event.target) || status.ended) return;
     if (sendKey(event.code, event.key, event.shiftKey, event.ctrlKey, event.altKey, event.metaKey)) {
       event.preventDefault();
     }
   });
 
   // The page keeps the focus: whatever else took it gives it back, except the
-  // new-run button and the field that raises a touch keyboard.
+  // new-run button, the sound control and the field that raises a touch
+  // keyboard.
   function focusScreen() {
-    if (document.activeElement !== typing && document.activeElement !== newRun) canvas.focus();
+    if (!own(document.activeElement) && document.activeElement !== newRun) canvas.focus();
   }
   canvas.addEventListener('blur', () => setTimeout(focusScreen, 0));
   window.addEventListener('focus', focusScreen);

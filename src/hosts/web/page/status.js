@@ -2,10 +2,11 @@
 // lists them in order; host.cpp calls them through EM_JS as Module.talven.*).
 // Each script adds its job to Module.talven: status.js what a test or a
 // measurement reads, layout.js where the picture goes, screen.js the canvas
-// and taps, keys.js the keys and the waits, audio.js the speaker, folder.js
-// the folder in localStorage, locks.js the locks every tab sees, mirror.js
-// the screen's words for screen readers, words.js the words under the screen
-// and the way to a new run.
+// and taps, words.js the words under the screen, speech.js the screen in
+// sentences and mirror.js where a screen reader finds them, audio.js the
+// speaker and sound.js its control, keys.js the keys and the waits,
+// folder.js the folder in localStorage, locks.js the locks every tab sees,
+// run.js the end of a run and the way to a new one.
 Module.talven = {
   // The page's progress.
   status: {
@@ -22,6 +23,7 @@ Module.talven = {
     lastKeyMs: null,
     lastDrawMs: null,
     drawAfterKeyMs: null,
+    waitMs: -1, // the last wait's timeout (-1: until a key)
   },
   // Every tone the machine queued, with where it went on the audio clock.
   tones: [],
