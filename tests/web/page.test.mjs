@@ -167,6 +167,33 @@ describe('the picture', () => {
     });
   }
 
+  test('a phone on its side has the keys beside the picture, which takes the whole height', async (t) => {
+    const viewport = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+    const page = await open(await context(t), server.origin, `now=${kNow}`, viewport);
+    const box = await screenBox(page);
+    assert.equal(Math.round(box.height * box.ratio), 390 * 3, 'the whole height');
+    assert.equal(box.y, 0);
+    const keys = await page.evaluate(() => document.getElementById('touch-keys').getBoundingClientRect().toJSON());
+    assert.ok(keys.left >= box.x + box.width, `the keys beside the screen: ${JSON.stringify(keys)}`);
+    assert.ok(keys.bottom <= 390, 'and on the page');
+    t.diagnostic(`on its side: ${box.width} x ${box.height} CSS pixels, keys ${keys.width} x ${keys.height}`);
+    const { bad } = await illegibleCells(page, box);
+    assert.deepEqual(bad.slice(0, 5), [], `${bad.length} cells are not legible`);
+    // Upright, the keys come right under the picture.
+    const standing = await open(await context(t), server.origin, `now=${kNow}`, {
+      width: 390,
+      height: 844,
+      deviceScaleFactor: 3,
+      isMobile: true,
+      hasTouch: true,
+    });
+    const upright = await screenBox(standing);
+    const under = await standing.evaluate(() => document.getElementById('touch-keys').getBoundingClientRect().toJSON());
+    assert.equal(upright.width, 390);
+    const gap = under.top - (upright.y + upright.height);
+    assert.ok(gap >= 0 && gap <= 8, `${gap} px between the picture and the keys`);
+  });
+
   test('nothing is drawn while nothing changes', async (t) => {
     const page = await open(await context(t), server.origin, `now=${kNow}`);
     await play(page, ['Space']); // the board: nothing on it blinks

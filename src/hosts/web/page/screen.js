@@ -20,10 +20,21 @@
   const prescaledContext = prescaled.getContext('2d', { alpha: false });
   let nx = 1;
   let ny = 1;
+  // The words and keys under the screen (the bar) follow the picture, so
+  // that no gap stands between them; with on-screen keys and room for them
+  // beside a picture of the whole height (a phone on its side), they go
+  // beside it.
+  const touchKeys = document.getElementById('touch-keys');
+  const kBesideAtLeast = 240; // CSS pixels for the keys beside the picture
   function layout() {
     const ratio = window.devicePixelRatio || 1;
-    const roomWidth = Math.max(1, Math.floor(window.innerWidth * ratio));
-    const roomHeight = Math.max(1, Math.floor((window.innerHeight - bar.offsetHeight) * ratio));
+    const side = window.innerWidth - Math.floor((window.innerHeight * 4) / 3);
+    const beside = !touchKeys.hidden && side >= kBesideAtLeast;
+    document.body.classList.toggle('beside', beside);
+    bar.style.width = beside ? `${side}px` : '';
+    bar.style.top = '';
+    const roomWidth = Math.max(1, Math.floor((window.innerWidth - (beside ? bar.offsetWidth : 0)) * ratio));
+    const roomHeight = Math.max(1, Math.floor((window.innerHeight - (beside ? 0 : bar.offsetHeight)) * ratio));
     const w = picture.width;
     const h = picture.height;
     const box = t.pictureBox(roomWidth, roomHeight, w, h, pixelPerfect);
@@ -50,7 +61,10 @@
     canvas.style.width = `${width / ratio}px`;
     canvas.style.height = `${height / ratio}px`;
     canvas.style.left = `${Math.floor((roomWidth - width) / 2) / ratio}px`;
-    canvas.style.top = `${Math.floor((roomHeight - height) / 2) / ratio}px`;
+    // The picture and the bar under it as one, in the middle of the height.
+    const top = Math.floor((roomHeight - height) / 2) / ratio;
+    canvas.style.top = `${top}px`;
+    if (!beside && top > 0) bar.style.top = `${top + height / ratio}px`;
   }
   window.addEventListener('resize', layout);
 
