@@ -28,6 +28,7 @@
 #include "hosts/web/settings.h"
 #include "hosts/web/shared_disk.h"
 #include "hosts/web/speaker.h"
+#include "hosts/web/timer.h"
 #include "pc/machine.h"
 
 // --- The page's side, in page/*.js ---------------------------------------------
@@ -196,7 +197,7 @@ class WebHost final : public pc::Host {
                                                  : NextBlinkingChange(m);
       if (change) {
         const int64_t due = pacer_.TimeOfLines(*change, m.adapter.scan_lines_per_second);
-        timeout_ms = static_cast<double>(std::max<int64_t>(due - MonotonicNs(), 0)) / 1e6;
+        timeout_ms = static_cast<double>(TimerMs(due, MonotonicNs()));
       }
       PageWait(timeout_ms);
       pc::AdvanceClockTo(pacer_.LinesAt(MonotonicNs(), m.adapter.scan_lines_per_second));

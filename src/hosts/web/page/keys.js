@@ -20,7 +20,12 @@
         clearTimeout(timer);
         resolve();
       };
-      if (timeoutMs >= 0) timer = setTimeout(wake, timeoutMs);
+      if (timeoutMs >= 0) {
+        timer = setTimeout(() => {
+          status.timerFires++;
+          wake();
+        }, timeoutMs);
+      }
     });
   }
   // A key or a tap for the program: its wait ends now.

@@ -97,6 +97,7 @@
   }
 
   function draw(pixels, width, height, x, y, w, h) {
+    const t0 = performance.now();
     const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
     if (picture.width !== width || picture.height !== height) {
       picture.width = width;
@@ -107,6 +108,7 @@
     show(x, y, w, h);
     status.draws++;
     status.lastDrawMs = performance.now();
+    status.drawMs += status.lastDrawMs - t0;
     if (status.firstDrawMs === null) status.firstDrawMs = status.lastDrawMs;
     if (status.drawAfterKeyMs === null && status.lastKeyMs !== null) status.drawAfterKeyMs = status.lastDrawMs;
   }

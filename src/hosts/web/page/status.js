@@ -24,6 +24,8 @@ Module.talven = {
     lastDrawMs: null,
     drawAfterKeyMs: null,
     waitMs: -1, // the last wait's timeout (-1: until a key)
+    timerFires: 0, // the waits that ended by their timeout
+    drawMs: 0, // the time spent in draw()
   },
   // Every tone the machine queued, with where it went on the audio clock.
   tones: [],
