@@ -5,13 +5,14 @@
 // earlier version of the page taken over.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   canvasPixels,
   expect,
   handSteps,
   kNow,
+  kWebDir,
   launch,
   matchPhases,
   open,
@@ -594,9 +595,7 @@ describe('problems', () => {
 
   test('opened as a file, the page says it must be served and how', async (t) => {
     const page = await (await context(t)).newPage();
-    await page.goto(
-      `file://${join(process.env.TALVEN_WEB_DIR ?? 'build/web', 'index.html').replace(/^(?!\/)/, `${process.cwd()}/`)}`,
-    );
+    await page.goto(`file://${resolve(join(kWebDir, 'index.html'))}`);
     await page.waitForFunction(() => !document.getElementById('problems').hidden, { polling: 50 });
     const said = await page.evaluate(() => document.getElementById('problems').textContent);
     assert.match(said, /must be served, not opened as a file/);
