@@ -1,7 +1,8 @@
 // The browser host: the game in a web page. The program keeps its blocking
 // shape: a key wait or a frame's pause hands the browser its event loop
 // through Asyncify (emscripten_sleep and the EM_ASYNC_JS calls below) and
-// takes up the program where it stood. The page side (page/*.js) draws the
+// takes up the program where it stood; the real-time base (real_time_host.h)
+// decides when, as for the terminal and the window. The page side (page/*.js) draws the
 // rasterizer's pixels on a canvas, turns key events and taps into calls of
 // web_key and web_tap, plays the speaker through Web Audio, keeps the folder
 // in localStorage and mirrors the screen's text for screen readers.
@@ -18,8 +19,8 @@
 #include "hosts/common/adapter_choice.h"
 #include "hosts/common/blink.h"
 #include "hosts/common/clock.h"
-#include "hosts/common/pacing.h"
 #include "hosts/common/raster.h"
+#include "hosts/common/real_time_host.h"
 #include "hosts/common/run_frame.h"
 #include "hosts/common/speaker_synth.h"
 #include "hosts/common/tap.h"
@@ -147,7 +148,9 @@ class BrowserStore final : public TabStore {
   bool damaged_ = false;  // the stored folder could not be read
 };
 
-class WebHost final : public pc::Host {
+// The real-time base (real_time_host.h) keeps the machine's clock in step
+// with the page's: the page sleeps by its timer, a key wakes it.
+class WebHost final : public RealTimeHost {
  public:
   WebHost(const PageSettings& settings, bool reduced_motion, BrowserStore& store)
       : settings_(settings),
@@ -171,59 +174,42 @@ class WebHost final : public pc::Host {
     problems_shown_ = problems.size();
   }
 
-  // With reduced motion, blinking text stays shown.
+  // With reduced motion, blinking text stays shown, and a frame is shown
+  // only once the screen stood still for a frame: a window that grows frame
+  // by frame appears whole when it has grown, on the same clock.
   void Present() override {
     TextScreen screen = ScreenOf(pc::machine());
-    if (reduced_motion_) screen.text_blink_on = true;
+    if (reduced_motion_) {
+      screen.text_blink_on = true;
+      if (in_frame_) {
+        const bool still = screen.cells == last_frame_;
+        last_frame_ = screen.cells;
+        if (!still) return;
+      }
+    }
     const DirtyRect r = raster_.Update(screen);
     if (r.empty()) return;
     const Picture& p = raster_.picture();
     PageDraw(p.pixels.data(), p.width, p.height, r.x, r.y, r.width, r.height);
   }
 
-  // Sleeps until a key comes, waking only when the blink phases turn; the
-  // machine's clock follows real time meanwhile.
+  // The page's words and status around the base's wait.
   void WaitForKey() override {
-    const pc::Machine& m = pc::machine();
     Present();  // what the last frames drew and did not show (reduced motion)
     Settled();
     PageKeyWait(1);
-    pacer_.Anchor(MonotonicNs(), pc::ScanLines());
-    while (!pc::KeyWaiting()) {
-      double timeout_ms = -1;
-      const std::optional<uint64_t> change = reduced_motion_
-                                                 ? (CursorShown(m) ? std::optional<uint64_t>(NextCursorChange(m))
-                                                                   : std::nullopt)
-                                                 : NextBlinkingChange(m);
-      if (change) {
-        const int64_t due = pacer_.TimeOfLines(*change, m.adapter.scan_lines_per_second);
-        timeout_ms = static_cast<double>(TimerMs(due, MonotonicNs()));
-      }
-      PageWait(timeout_ms);
-      pc::AdvanceClockTo(pacer_.LinesAt(MonotonicNs(), m.adapter.scan_lines_per_second));
-      Present();
-    }
-    pacer_.Anchor(MonotonicNs(), pc::ScanLines());
+    RealTimeHost::WaitForKey();
     PageKeyWait(0);
   }
 
-  // A frame: shown, then a sleep until real time has caught up with the
-  // scan lines. Every frame gives the browser its turn, late or not, so the
-  // canvas shows it. With reduced motion a frame is shown only once the
-  // screen stood still for a frame: a window that grows frame by frame
-  // appears whole when it has grown, on the same clock.
+  // Every frame gives the browser its turn, late or not, so the canvas
+  // shows it.
   void Frame() override {
-    if (reduced_motion_) {
-      const TextScreen screen = ScreenOf(pc::machine());
-      if (screen.cells == last_frame_) Present();
-      last_frame_ = screen.cells;
-    } else {
-      Present();
-    }
-    const pc::Machine& m = pc::machine();
-    const int64_t now = MonotonicNs();
-    const int64_t due = pacer_.FrameDue(now, m.scan_lines, m.adapter.scan_lines_per_second);
-    emscripten_sleep(static_cast<unsigned>((due - now) / 1'000'000));
+    in_frame_ = true;
+    slept_ = false;
+    RealTimeHost::Frame();
+    in_frame_ = false;
+    if (!slept_) emscripten_sleep(0);
   }
 
   void Sound(const pc::Tone& tone) override {
@@ -249,12 +235,24 @@ class WebHost final : public pc::Host {
 
   pc::Dos* Disk() override { return &disk_; }
 
+ protected:
+  void Sleep(int64_t deadline_ns) override {
+    slept_ = true;
+    PageWait(deadline_ns < 0 ? -1.0 : static_cast<double>(TimerMs(deadline_ns, MonotonicNs())));
+  }
+  void Woke(bool awaiting_key) override {
+    if (awaiting_key) Present();
+  }
+  bool TextBlinks() const override { return !reduced_motion_ && PageBlinks(pc::machine()); }
+  bool CursorBlinks() const override { return CursorShown(pc::machine()); }
+
  private:
   PageSettings settings_;
   bool reduced_motion_;
   std::array<uint8_t, pc::kPageBytes> last_frame_{};  // the cells at the last frame (reduced motion)
+  bool in_frame_ = false;                             // Present is a frame's
+  bool slept_ = false;                                // the frame's pump slept
   Rasterizer raster_;
-  Pacer pacer_;
   ToneClock clock_;
   SharedDisk disk_;
   std::array<uint8_t, pc::kPageBytes> told_{};  // the cells the page's words were last given
