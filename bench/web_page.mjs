@@ -201,6 +201,8 @@ try {
   const { handSteps, play } = await import('../tests/web/harness.mjs');
   const blinking = await open(chromium.browser, server.origin, '');
   await play(blinking, [...handSteps(), '=k', '=n', '=h']);
+  // Past the audio context's closing, two seconds after the hand's last tone.
+  await new Promise((r) => setTimeout(r, 3000));
   const measure = async (p, read) => {
     const cdp = await p.createCDPSession();
     await cdp.send('Performance.enable');
