@@ -97,6 +97,15 @@ describe('Firefox ESR', { skip }, () => {
     assert.ok(growing.draws > 10, `${growing.draws} draws as the windows grow`);
   });
 
+  test("the browser's reduced-motion setting: the title appears whole at once", async (t) => {
+    const reducing = await launch(null, 'firefox', { 'ui.prefersReducedMotion': 1 });
+    t.after(() => reducing.close());
+    const p = await open(reducing.browser, server.origin, `now=${kNow}`);
+    assert.equal(await p.evaluate(() => matchMedia('(prefers-reduced-motion: reduce)').matches), true);
+    const s = await status(p);
+    assert.ok(s.draws <= 2, `${s.draws} draws`);
+  });
+
   test('the sound control is said, heard and kept', async (t) => {
     const p = await page(t);
     await play(p, ['Space']);

@@ -41,8 +41,8 @@ export const kFirefox = '/usr/bin/firefox-esr';
 
 // Chromium on the profile in folder (a new one when none is given); as root
 // it runs without its sandbox, which needs an unprivileged user. With
-// which 'firefox', Firefox ESR on a profile of its own.
-export async function launch(profile = null, which = 'chromium') {
+// which 'firefox', Firefox ESR on a profile of its own, with firefoxPrefs.
+export async function launch(profile = null, which = 'chromium', firefoxPrefs = {}) {
   const owned = profile === null;
   const userDataDir = owned ? temporaryFolder('profile') : profile;
   let browser;
@@ -52,7 +52,7 @@ export async function launch(profile = null, which = 'chromium') {
       executablePath: kFirefox,
       headless: true,
       userDataDir,
-      extraPrefsFirefox: { 'media.autoplay.default': 0, 'media.volume_scale': '0.0' },
+      extraPrefsFirefox: { 'media.autoplay.default': 0, 'media.volume_scale': '0.0', ...firefoxPrefs },
     });
   } else {
     const args = ['--force-color-profile=srgb', '--disable-gpu', '--mute-audio', '--disable-dev-shm-usage'];
