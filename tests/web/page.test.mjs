@@ -331,6 +331,17 @@ describe('a screen reader', () => {
       await live(),
       '[HIT Y OR N]\nDO YOU WANT TO RECORD HIGH SCORES IN\nAN ALL-TIME HIGH SCORE FILE ON THE DISK?',
     );
+    const question = await lines();
+    const at = question.indexOf('HIT Y OR N');
+    assert.deepEqual(question.slice(at, at + 3), [
+      'HIT Y OR N',
+      'DO YOU WANT TO RECORD HIGH SCORES IN',
+      'AN ALL-TIME HIGH SCORE FILE ON THE DISK?',
+    ]);
+    assert.ok(
+      !question.some((line) => /^box \d+/.test(line) || /HANDS ACROSS|Bust/.test(line)),
+      'nothing of the board under it',
+    );
     assert.equal(await page.evaluate(() => document.getElementById('announce').getAttribute('aria-live')), 'polite');
   });
 });

@@ -44,6 +44,7 @@ function board({ cards = {}, hand = null, prompt = 'number', typed = '', banner 
   put(chars, 1, 43, [0xbf]);
   put(chars, 22, 3, [0xc0]);
   put(chars, 22, 43, [0xd9]);
+  for (let row = 2; row <= 21; row++) for (const column of [11, 19, 27, 35]) put(chars, row, column, [0xb3]);
   for (let n = 1; n <= 25; n++) {
     const row = 2 + 4 * Math.floor((n - 1) / 5);
     const column = 4 + 8 * ((n - 1) % 5);
@@ -123,11 +124,26 @@ test('the board read from the screen, each box in order', () => {
     for (const n of expected.down ?? []) assert.equal(read.boxes[n - 1], 'down', name);
   }
   // A window over some boxes: not the board any more.
-  const covered = board();
-  put(covered, 7, 10, '[HIT Y OR N]');
-  put(covered, 8, 10, ' DO YOU WANT TO RECORD HIGH SCORES ');
-  assert.equal(speech.readBoard(covered), null);
+  assert.equal(speech.readBoard(questionOverBoard()), null);
 });
+
+// The question's window over the board, as the game draws it: a frame of
+// solid blocks with its title in brackets.
+function questionOverBoard() {
+  const chars = board({ cards: { 7: ['7', kHearts] } });
+  const across = (row, title) => {
+    put(chars, row, 13, Array(57).fill(0xdb));
+    if (title) put(chars, row, 14, title);
+  };
+  across(7, '[HIT Y OR N]');
+  for (let row = 8; row < 13; row++) {
+    put(chars, row, 13, [0xdb, ...Array(55).fill(0x20), 0xdb]);
+  }
+  across(13, '');
+  put(chars, 9, 23, 'DO YOU WANT TO RECORD HIGH SCORES IN');
+  put(chars, 11, 21, 'AN ALL-TIME HIGH SCORE FILE ON THE DISK?');
+  return chars;
+}
 
 test("the mirror's lines: the card to place, the prompt, the 25 boxes, the score", () => {
   const lines = speech.screenLines(board({ cards: { 7: ['7', kHearts] }, hand: ['A', kSpades] }));
@@ -161,6 +177,23 @@ test("the mirror's lines: the card to place, the prompt, the 25 boxes, the score
   const hidden = speech.screenLines(board({ cards: { 3: 'down' }, banner: ' HIDDEN MODE' }));
   assert.equal(hidden[0], 'Hidden mode.');
   assert.ok(hidden.includes('box 3: a card face down'));
+  // A question over the board: its words alone.
+  assert.deepEqual(speech.screenLines(questionOverBoard()), [
+    'HIT Y OR N',
+    'DO YOU WANT TO RECORD HIGH SCORES IN',
+    'AN ALL-TIME HIGH SCORE FILE ON THE DISK?',
+  ]);
+  // A window on another screen framed where the board is (the tables' "NEW
+  // HIGH SCORE!") leaves the rest of the screen read.
+  const tables = text(['', '', '', '          ALL-TIME HIGH SCORES']);
+  put(tables, 1, 3, [0xda]);
+  put(tables, 1, 43, [0xbf]);
+  put(tables, 22, 3, [0xc0]);
+  put(tables, 16, 6, [0xda, ...'[NEW HIGH SCORE!]'.split('').map((c) => c.charCodeAt(0)), 0xc4, 0xbf]);
+  put(tables, 17, 6, [0xb3, ...Array(18).fill(0x20), 0xb3]);
+  put(tables, 17, 8, 'YOUR INITIALS');
+  put(tables, 18, 6, [0xc0, ...Array(18).fill(0xc4), 0xd9]);
+  assert.deepEqual(speech.screenLines(tables), ['ALL-TIME HIGH SCORES', '[NEW HIGH SCORE!]', 'YOUR INITIALS']);
   // The title's name, drawn in blocks, is said.
   const title = text(['', '[Free software from Talven]']);
   for (let i = 80 * 5; i < 80 * 5 + 200; i++) title[i] = 0xdb;

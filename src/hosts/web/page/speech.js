@@ -173,11 +173,52 @@ Module.talven.speech = (() => {
     return blocks > 100 ? 'POKER PATCHWORK' : null;
   }
 
-  // Every line for the mirror: the board in sentences, or the rows of text
-  // (the title's name first where it is drawn in blocks).
+  // A window with a title in brackets on its top line ("[HIT Y OR N]"),
+  // drawn over something: its title and the lines inside its frame, or null.
+  const isFrame = (code) => code >= 0xb0 && code <= 0xdf;
+  function windowOver(chars) {
+    for (let row = 0; row < 24; row++) {
+      for (let column = 1; column < 79; column++) {
+        if (at(chars, row, column) !== 0x5b || !isFrame(at(chars, row, column - 1))) continue;
+        const close = textOf(chars, row, column, 80).indexOf(']');
+        if (close < 0) continue;
+        let left = column - 1;
+        while (left > 0 && isFrame(at(chars, row, left - 1))) left--;
+        let right = column + 1;
+        while (right < 79 && (at(chars, row, right) !== 0x5d || !isFrame(at(chars, row, right + 1)))) right++;
+        while (right < 79 && isFrame(at(chars, row, right + 1))) right++;
+        let bottom = row;
+        while (bottom < 24 && isFrame(at(chars, bottom + 1, left)) && isFrame(at(chars, bottom + 1, right))) bottom++;
+        if (bottom === row || right - left < 4) continue;
+        const title = textOf(chars, row, left, right + 1).replace(/^\[\s*|\s*\]$/g, '');
+        const lines = [title];
+        for (let r = row + 1; r < bottom; r++) {
+          const text = textOf(chars, r, left + 1, right);
+          if (text !== '') lines.push(text);
+        }
+        return lines;
+      }
+    }
+    return null;
+  }
+  // The board, whether or not something covers some of its boxes: its
+  // frame's corners and, below where a question goes, its lines between the
+  // boxes of the last row and the last row's top.
+  const boardUnder = (chars) =>
+    at(chars, 1, 3) === 0xda &&
+    at(chars, 22, 3) === 0xc0 &&
+    at(chars, 1, 43) === 0xbf &&
+    [11, 19, 27, 35].every((column) => at(chars, 21, column) === 0xb3) &&
+    at(chars, 17, 4) === 0x5f;
+
+  // Every line for the mirror: the board in sentences; a window over the
+  // board (a question) as its own words; or the rows of text (the title's
+  // name first where it is drawn in blocks).
   function screenLines(chars) {
     const board = readBoard(chars);
     if (board) return boardLines(board);
+    const over = boardUnder(chars) ? windowOver(chars) : null;
+    if (over) return over;
     const lines = [];
     const name = titleName(chars);
     if (name) lines.push(name);
