@@ -195,6 +195,25 @@ describe('the picture', () => {
     assert.ok(gap >= 0 && gap <= 8, `${gap} px between the picture and the keys`);
   });
 
+  test("words shown under the screen (the coach's area) make room for themselves", async (t) => {
+    const page = await open(await context(t), server.origin, `now=${kNow}`, { width: 800, height: 600 });
+    const before = await screenBox(page);
+    await page.evaluate(() => {
+      const coach = document.getElementById('coach');
+      coach.textContent = 'A line of advice. '.repeat(20);
+      coach.hidden = false;
+    });
+    await page.waitForFunction(
+      (height) => document.getElementById('screen').getBoundingClientRect().height < height,
+      { polling: 'raf', timeout: 5000 },
+      before.height,
+    );
+    const screen = await screenBox(page);
+    const coach = await page.evaluate(() => document.getElementById('coach').getBoundingClientRect().toJSON());
+    assert.ok(coach.top >= screen.y + screen.height - 0.5, `the words under the screen: ${coach.top}`);
+    assert.ok(coach.bottom <= 600.5, 'and on the page');
+  });
+
   test('nothing is drawn while nothing changes', async (t) => {
     const page = await open(await context(t), server.origin, `now=${kNow}`);
     await play(page, ['Space']); // the board: nothing on it blinks

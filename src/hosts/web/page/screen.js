@@ -33,6 +33,7 @@
     document.body.classList.toggle('beside', beside);
     bar.style.width = beside ? `${side}px` : '';
     bar.style.top = '';
+    bar.style.bottom = '';
     const roomWidth = Math.max(1, Math.floor((window.innerWidth - (beside ? bar.offsetWidth : 0)) * ratio));
     const roomHeight = Math.max(1, Math.floor((window.innerHeight - (beside ? 0 : bar.offsetHeight)) * ratio));
     const w = picture.width;
@@ -64,9 +65,15 @@
     // The picture and the bar under it as one, in the middle of the height.
     const top = Math.floor((roomHeight - height) / 2) / ratio;
     canvas.style.top = `${top}px`;
-    if (!beside && top > 0) bar.style.top = `${top + height / ratio}px`;
+    if (!beside && top > 0) {
+      bar.style.top = `${top + height / ratio}px`;
+      bar.style.bottom = 'auto';
+    }
   }
   window.addEventListener('resize', layout);
+  // Whatever changes the bar's size (a problem told, the coach's words, the
+  // closing words) gives the picture its room anew.
+  if (window.ResizeObserver) new ResizeObserver(() => layout()).observe(bar);
 
   // The picture's rectangle x, y, w, h (dots) onto the screen: whole dots
   // into the prescaled picture, then the part of the screen they reach.
