@@ -1,5 +1,5 @@
 // The browser benchmark's reference: a page built with the page's own flags
-// and script (CMakeLists.txt: TALVEN_WEB_FLAGS, Asyncify, page.js) but no
+// and scripts (CMakeLists.txt: TALVEN_WEB_FLAGS, Asyncify, page/*.js) but no
 // program: it draws one black picture of the screen's size and waits.
 #include <emscripten.h>
 

@@ -194,6 +194,94 @@ try {
       `(${fixed(((task1 - task0) / idleSeconds) * 100, 3)} %), renderer processes ${ticks1 - ticks0} ticks of 1/${hz} s ` +
       `(${fixed(((ticks1 - ticks0) / hz / idleSeconds) * 100, 2)} % of a core), ${draws1 - draws0} draws`,
   );
+
+  // The blink at its floor: the hidden-mode banner blinking at the board,
+  // beside a page that blinks one word on a canvas of the same size with one
+  // timer a phase (16 frames of the VGA's 70.086 Hz). The same seconds each.
+  const { handSteps, play } = await import('../tests/web/harness.mjs');
+  const blinking = await open(chromium.browser, server.origin, '');
+  await play(blinking, [...handSteps(), '=k', '=n', '=h']);
+  // Past the audio context's closing, two seconds after the hand's last tone.
+  await new Promise((r) => setTimeout(r, 3000));
+  const measure = async (p, read) => {
+    const cdp = await p.createCDPSession();
+    await cdp.send('Performance.enable');
+    const task = async () =>
+      (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+    const t0 = await task();
+    const c0 = await read(p);
+    await new Promise((r) => setTimeout(r, idleSeconds * 1000));
+    const t1 = await task();
+    const c1 = await read(p);
+    return {
+      busyMs: (t1 - t0) * 1000,
+      fires: c1.fires - c0.fires,
+      draws: c1.draws - c0.draws,
+      drawMs: c1.drawMs - c0.drawMs,
+    };
+  };
+  const readGame = async (p) => {
+    const s = await status(p);
+    return { fires: s.timerFires, draws: s.draws, drawMs: s.drawMs };
+  };
+  const game = await measure(blinking, readGame);
+  const box = await blinking.evaluate(() => {
+    const c = document.getElementById('screen');
+    return { width: c.width, height: c.height, css: c.style.width, cssHeight: c.style.height };
+  });
+  const minimal = await chromium.browser.newPage();
+  await minimal.setViewport({ width: 800, height: 520 });
+  await minimal.setContent(
+    `<body style="margin:0;background:#000"><canvas id="c" width="${box.width}" height="${box.height}" ` +
+      `style="width:${box.css};height:${box.cssHeight}"></canvas><script>
+      const g = document.getElementById('c').getContext('2d', { alpha: false });
+      g.fillStyle = '#0000aa';
+      g.fillRect(0, 0, ${box.width}, ${box.height});
+      g.font = '20px monospace';
+      window.fires = 0;
+      window.draws = 0;
+      let on = true;
+      const phase = (16 / 70.086) * 1000;
+      const start = performance.now();
+      let n = 0;
+      function turn() {
+        window.fires++;
+        on = !on;
+        g.fillStyle = '#0000aa';
+        g.fillRect(500, 0, 200, 30);
+        if (on) {
+          g.fillStyle = '#ffff55';
+          g.fillText('HIDDEN MODE', 510, 20);
+        }
+        window.draws++;
+        n++;
+        setTimeout(turn, Math.ceil(start + (n + 1) * phase - performance.now()));
+      }
+      setTimeout(turn, Math.ceil(phase));
+    </script></body>`,
+  );
+  // Taking turns, three times, so that both meet the machine as busy as it is.
+  const rounds = [];
+  for (let i = 0; i < 3; i++) {
+    const mine = i === 0 ? game : await measure(blinking, readGame);
+    const theirs = await measure(minimal, (p) =>
+      p.evaluate(() => ({ fires: window.fires, draws: window.draws, drawMs: 0 })),
+    );
+    rounds.push({ mine, theirs, ratio: mine.busyMs / theirs.busyMs });
+  }
+  rounds.sort((a, b) => a.ratio - b.ratio);
+  const middle = rounds[1];
+  const perDraw = (m) => (m.draws > 0 ? m.busyMs / m.draws : NaN);
+  console.log(
+    `blink at the hidden-mode board, ${idleSeconds} s: main thread busy ${fixed(middle.mine.busyMs, 2)} ms ` +
+      `(${fixed(middle.mine.busyMs / idleSeconds / 10, 3)} %), ${middle.mine.fires} timer fires, ${middle.mine.draws} draws, ` +
+      `${fixed(perDraw(middle.mine), 3)} ms a draw (${fixed(middle.mine.drawMs / middle.mine.draws, 3)} ms of it in draw())`,
+  );
+  console.log(
+    `a minimal page blinking one word, ${idleSeconds} s: main thread busy ${fixed(middle.theirs.busyMs, 2)} ms, ` +
+      `${middle.theirs.fires} timer fires, ${middle.theirs.draws} draws; ratio ${fixed(middle.ratio, 2)}, the median of ` +
+      `${rounds.map((r) => fixed(r.ratio, 2)).join(', ')} (aim: 1.1 at most)`,
+  );
 } finally {
   await chromium.close();
   server.close();

@@ -33,6 +33,7 @@ TEST(WebSettings, QueriesSetTheOptionsAndTheClock) {
       {"?pixel-perfect&mono", [](PageSettings& s) { s.options.mono = true; }},
       {"?motion=reduced", [](PageSettings& s) { s.options.reduced_motion = true; }},
       {"?motion=reduced&motion=full", [](PageSettings&) {}},  // the last one counts
+      {"?mono&motion=full", [](PageSettings& s) { s.options.mono = true; }},
       {"?now=2026-12-20T14:30:15.25",
        [](PageSettings& s) {
          s.fixed_clock = true;
@@ -73,10 +74,11 @@ TEST(WebSettings, BadParametersAreNamed) {
   } cases[] = {
       {"?phosphor=pink", "phosphor=pink: expected green, amber or white"},
       {"?mono=1", "mono takes no value"},
+      {"?motion=slow", "motion=slow: expected reduced or full"},
+      {"?motion", "motion=: expected reduced or full"},
       {"?volume=400", "volume=400: expected a number from 0 to 100"},
       {"?record=hands.txt",
        "record: unknown parameter (mono, font, phosphor, sound, volume, motion, now, keys, pixel-perfect)"},
-      {"?motion=none", "motion=none: expected reduced or full"},
       {"?now=yesterday", "now=yesterday: expected a date and time such as 2026-12-20T14:30:15.25"},
       {"?now=2026-13-20T14:30:15", "now=2026-13-20T14:30:15: expected a date and time such as 2026-12-20T14:30:15.25"},
   };

@@ -218,6 +218,14 @@ describe('playing', () => {
     assert.equal((await status(page)).ended, true);
     assertPicture(await canvasPixels(page), expected, 'the closing screen');
     assert.equal(await page.evaluate(() => document.getElementById('new-run').hidden), false);
+    // The screen says a folder; the words under it say where this page's table is.
+    const words = () =>
+      page.evaluate(() => {
+        const p = document.getElementById('closing-words');
+        return p.hidden ? null : p.textContent;
+      });
+    assert.match(await words(), /all-time table in this browser's storage for this address, not in a folder/);
+    assert.match(await words(), /"New run" below, or reloading the page, starts a new run/);
     const closing = await canvasPixels(page);
     // Nothing changes it afterwards.
     await page.evaluate(() => new Promise((r) => setTimeout(r, 300)));
@@ -229,6 +237,7 @@ describe('playing', () => {
     const s = await status(page);
     assert.equal(s.runs, 2);
     assert.equal(s.ended, false);
+    assert.equal(await words(), null, 'gone with the closing screen');
     assertPicture(await canvasPixels(page), title, 'the title of the new run');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
   });

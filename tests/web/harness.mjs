@@ -37,14 +37,29 @@ export async function startServer() {
   };
 }
 
+export const kFirefox = '/usr/bin/firefox-esr';
+
 // Chromium on the profile in folder (a new one when none is given); as root
-// it runs without its sandbox, which needs an unprivileged user.
-export async function launch(profile = null) {
+// it runs without its sandbox, which needs an unprivileged user. With
+// which 'firefox', Firefox ESR on a profile of its own, with firefoxPrefs.
+export async function launch(profile = null, which = 'chromium', firefoxPrefs = {}) {
   const owned = profile === null;
   const userDataDir = owned ? temporaryFolder('profile') : profile;
-  const args = ['--force-color-profile=srgb', '--disable-gpu', '--mute-audio', '--disable-dev-shm-usage'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, userDataDir, args });
+  let browser;
+  if (which === 'firefox') {
+    browser = await puppeteer.launch({
+      browser: 'firefox',
+      executablePath: kFirefox,
+      headless: true,
+      userDataDir,
+      extraPrefsFirefox: { 'media.autoplay.default': 0, 'media.volume_scale': '0.0', ...firefoxPrefs },
+    });
+  } else {
+    const args = ['--force-color-profile=srgb', '--disable-gpu', '--mute-audio', '--disable-dev-shm-usage'];
+    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+    browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, userDataDir, args });
+  }
+  browser.talvenFirefox = which === 'firefox';
   return {
     browser,
     async close() {
@@ -100,7 +115,7 @@ export async function play(page, steps, pictures = {}, press = null) {
     for (const key of keys) {
       const before = (await status(page)).keyWaits;
       if (press) await press(page, key);
-      else await page.keyboard.press(key);
+      else await page.keyboard.press(key === 'Space' && page.browser().talvenFirefox ? ' ' : key);
       await waitForKeyWait(page, before);
     }
   }

@@ -5,14 +5,16 @@
 // earlier version of the page taken over.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   canvasPixels,
   expect,
   handSteps,
   kNow,
+  kWebDir,
   launch,
+  matchPhases,
   open,
   play,
   startServer,
@@ -166,6 +168,52 @@ describe('the picture', () => {
     });
   }
 
+  test('a phone on its side has the keys beside the picture, which takes the whole height', async (t) => {
+    const viewport = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+    const page = await open(await context(t), server.origin, `now=${kNow}`, viewport);
+    const box = await screenBox(page);
+    assert.equal(Math.round(box.height * box.ratio), 390 * 3, 'the whole height');
+    assert.equal(box.y, 0);
+    const keys = await page.evaluate(() => document.getElementById('touch-keys').getBoundingClientRect().toJSON());
+    assert.ok(keys.left >= box.x + box.width, `the keys beside the screen: ${JSON.stringify(keys)}`);
+    assert.ok(keys.bottom <= 390, 'and on the page');
+    t.diagnostic(`on its side: ${box.width} x ${box.height} CSS pixels, keys ${keys.width} x ${keys.height}`);
+    const { bad } = await illegibleCells(page, box);
+    assert.deepEqual(bad.slice(0, 5), [], `${bad.length} cells are not legible`);
+    // Upright, the keys come right under the picture.
+    const standing = await open(await context(t), server.origin, `now=${kNow}`, {
+      width: 390,
+      height: 844,
+      deviceScaleFactor: 3,
+      isMobile: true,
+      hasTouch: true,
+    });
+    const upright = await screenBox(standing);
+    const under = await standing.evaluate(() => document.getElementById('touch-keys').getBoundingClientRect().toJSON());
+    assert.equal(upright.width, 390);
+    const gap = under.top - (upright.y + upright.height);
+    assert.ok(gap >= 0 && gap <= 8, `${gap} px between the picture and the keys`);
+  });
+
+  test("words shown under the screen (the coach's area) make room for themselves", async (t) => {
+    const page = await open(await context(t), server.origin, `now=${kNow}`, { width: 800, height: 600 });
+    const before = await screenBox(page);
+    await page.evaluate(() => {
+      const coach = document.getElementById('coach');
+      coach.textContent = 'A line of advice. '.repeat(20);
+      coach.hidden = false;
+    });
+    await page.waitForFunction(
+      (height) => document.getElementById('screen').getBoundingClientRect().height < height,
+      { polling: 'raf', timeout: 5000 },
+      before.height,
+    );
+    const screen = await screenBox(page);
+    const coach = await page.evaluate(() => document.getElementById('coach').getBoundingClientRect().toJSON());
+    assert.ok(coach.top >= screen.y + screen.height - 0.5, `the words under the screen: ${coach.top}`);
+    assert.ok(coach.bottom <= 600.5, 'and on the page');
+  });
+
   test('nothing is drawn while nothing changes', async (t) => {
     const page = await open(await context(t), server.origin, `now=${kNow}`);
     await play(page, ['Space']); // the board: nothing on it blinks
@@ -234,12 +282,13 @@ describe('taps', () => {
   });
 });
 
-// The accessibility tree's text, as a screen reader gets it.
+// The accessibility tree's text, as a screen reader gets it: the names of
+// its leaves (a list item's name is its text's again).
 async function spokenText(page) {
   const tree = await page.accessibility.snapshot({ interestingOnly: false });
   const names = [];
   const walk = (node) => {
-    if (node.name) names.push(node.name);
+    if (node.name && !node.children?.length) names.push(node.name);
     for (const child of node.children ?? []) walk(child);
   };
   walk(tree);
@@ -247,23 +296,218 @@ async function spokenText(page) {
 }
 
 describe('a screen reader', () => {
-  test("finds the screen's text, which changes with it, and hears what changed", async (t) => {
+  test('follows a whole hand in sentences: the card to place, the 25 boxes, each placement, the score', async (t) => {
     const page = await open(await context(t), server.origin, `now=${kNow}`);
-    let spoken = await spokenText(page);
-    assert.match(spoken, /Hit ENTER to begin or SPACE BAR to skip the rules/);
-    await play(page, ['Space']);
-    spoken = await spokenText(page);
-    assert.match(spoken, /ENTER A GRID NUMBER ->/);
-    assert.match(spoken, /Straight Flush 100/);
-    assert.match(spoken, /1 2 3 4 5 hearts/, 'the card to place, its suit named');
-    assert.doesNotMatch(spoken, /SPACE BAR to skip/);
-    assert.doesNotMatch(spoken, /[─│┌┐└┘]/, 'no frame characters to stumble over');
     const live = () => page.evaluate(() => document.getElementById('announce').textContent);
-    await play(page, ['=7', 'Enter']);
-    assert.match(await live(), /6 hearts 8 9 10/, 'the card placed in box 7 is said');
-    await play(page, ['=7', 'Enter']);
-    assert.equal(await live(), 'Refused.', 'a box taken is refused aloud');
+    const lines = async () => (await spokenText(page)).split('\n');
+    let spoken = await lines();
+    assert.ok(spoken.includes('POKER PATCHWORK'), "the title's name, which the screen draws in blocks");
+    assert.ok(spoken.includes('Hit ENTER to begin or SPACE BAR to skip the rules'));
+    await play(page, ['Space']);
+    spoken = await lines();
+    assert.doesNotMatch(spoken.join('\n'), /[─│┌┐└┘]/, 'no frame characters to stumble over');
+    const boxes = spoken.filter((line) => /^box \d+: /.test(line));
+    assert.deepEqual(
+      boxes,
+      Array.from({ length: 25 }, (_, i) => `box ${i + 1}: empty`),
+    );
+    const card = (words) => /^Card to place: (\w+ of \w+)\.$/.exec(words.find((l) => l.startsWith('Card to place')))[1];
+    let toPlace = card(spoken);
+    assert.match(await live(), new RegExp(`^The board\\. Card to place: ${toPlace}\\. Type a box number and Enter`));
+    const capital = (text) => text[0].toUpperCase() + text.slice(1);
+    for (let box = 1; box <= 24; box++) {
+      await play(page, [`=${box}`]);
+      assert.equal(await live(), `Typed so far: ${box}.`);
+      await play(page, ['Enter']);
+      spoken = await lines();
+      assert.ok(spoken.includes(`box ${box}: ${toPlace}`), `box ${box} holds the card placed`);
+      const next = card(spoken);
+      const last = box === 24 ? ' Last card: it goes in box 25. Hit any key.' : '';
+      assert.equal(await live(), `${capital(toPlace)} in box ${box}. Next card: ${next}.${last}`);
+      if (box === 1) {
+        await play(page, ['=1', 'Enter']);
+        assert.equal(await live(), 'Box 1 is taken.');
+        await play(page, ['Enter']);
+        assert.equal(await live(), 'Type a box number first.');
+        await play(page, ['Enter']);
+        assert.equal(await live(), 'Type a box number first. (again)', 'said again, as a change');
+        await play(page, ['=3', '=0', 'Enter']);
+        assert.equal(await live(), 'There is no box 30: the boxes are 1 to 25.');
+      }
+      toPlace = next;
+    }
+    await play(page, ['Space']);
+    spoken = await lines();
+    assert.ok(spoken.includes(`box 25: ${toPlace}`));
+    const total = spoken.find((line) => line.startsWith('Total score: '));
+    assert.match(total, /^Total score: \d+\.$/);
+    assert.equal(spoken.filter((line) => /^(Row|Column|Diagonal) .*: .*, \d+ points?\.$/.test(line)).length, 12);
+    assert.match(await live(), new RegExp(`^${capital(toPlace)} in box 25\\. ${total.replace('.', '\\.')} Row 1: `));
+    assert.match(await live(), /Hit any key to continue\.$/);
+    // The question's window: its words, not the board's under it.
+    await play(page, ['=k']);
+    assert.equal(
+      await live(),
+      '[HIT Y OR N]\nDO YOU WANT TO RECORD HIGH SCORES IN\nAN ALL-TIME HIGH SCORE FILE ON THE DISK?',
+    );
+    const question = await lines();
+    const at = question.indexOf('HIT Y OR N');
+    assert.deepEqual(question.slice(at, at + 3), [
+      'HIT Y OR N',
+      'DO YOU WANT TO RECORD HIGH SCORES IN',
+      'AN ALL-TIME HIGH SCORE FILE ON THE DISK?',
+    ]);
+    assert.ok(
+      !question.some((line) => /^box \d+/.test(line) || /HANDS ACROSS|Bust/.test(line)),
+      'nothing of the board under it',
+    );
     assert.equal(await page.evaluate(() => document.getElementById('announce').getAttribute('aria-live')), 'polite');
+  });
+});
+
+describe('reduced motion', () => {
+  // The page at query with the browser's reduced-motion setting, and the
+  // draws it made before its first key wait.
+  async function openWith(t, query, reduce) {
+    const page = await (await context(t)).newPage();
+    await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: reduce ? 'reduce' : 'no-preference' }]);
+    await page.setViewport({ width: 800, height: 520 });
+    await page.goto(`${server.origin}/?now=${kNow}${query}`);
+    await waitForKeyWait(page, 0);
+    return page;
+  }
+
+  test('windows appear whole at once, with the setting or the address', async (t) => {
+    const title = expect(testFolder(t, 'motion'), ['@title']).picture('title');
+    const growing = (await status(await openWith(t, '', false))).draws;
+    for (const [name, query, reduce] of [
+      ["the browser's setting", '', true],
+      ['the address', '&motion=reduced', false],
+    ]) {
+      const page = await openWith(t, query, reduce);
+      const s = await status(page);
+      assert.ok(s.draws <= 2, `${name}: ${s.draws} draws before the title waits (${growing} as it grows)`);
+      const shown = await canvasPixels(page);
+      assert.ok(
+        Object.values(title).some((phase) => phase.equals(shown)),
+        `${name}: the whole title`,
+      );
+    }
+    assert.ok(growing > 10, `the title's windows grow: ${growing} draws`);
+    const full = await status(await openWith(t, '&motion=full', true));
+    assert.ok(full.draws > 10, 'motion=full grows the windows whatever the setting');
+  });
+
+  test('blinking text stays shown', async (t) => {
+    const steps = [...handSteps(), '=k', '=n', '=h', '@hidden'];
+    const hidden = expect(testFolder(t, 'blink'), steps).picture('hidden');
+    const page = await openWith(t, '', true);
+    await play(page, steps.slice(0, -1));
+    // Shown, and the page waits for a key alone: nothing turns by itself.
+    assert.match(matchPhases(await canvasPixels(page), hidden).phase ?? 'none', /^1-/, 'the banner shown');
+    assert.equal((await status(page)).waitMs, -1, 'no wait for a blink');
+    // Without reduced motion the same screen blinks: the page waits for its next turn.
+    const blinking = await openWith(t, '', false);
+    await play(blinking, steps.slice(0, -1));
+    assert.ok((await status(blinking)).waitMs >= 0);
+  });
+});
+
+describe('the sound control', () => {
+  // The gain of every tone the page plays from now on.
+  const recordPlays = (page) =>
+    page.evaluate(() => {
+      window.played = [];
+      const play = Module.talven.play;
+      Module.talven.play = (...args) => {
+        window.played.push(args[3]);
+        play(...args);
+      };
+    });
+  const refusedKey = async (page) => {
+    await page.evaluate(() => {
+      window.played = [];
+    });
+    await play(page, ['=3', '=0', 'Enter']); // no box 30: the refusal's tone
+    return page.evaluate(() => window.played);
+  };
+  const said = (page) => page.evaluate(() => document.getElementById('sound-said').textContent);
+
+  test('sets the sound and its level, says so, and is kept for the next visit', async (t) => {
+    const page = await open(await context(t), server.origin, `now=${kNow}`);
+    await play(page, ['Space']);
+    await recordPlays(page);
+    assert.deepEqual(
+      await page.evaluate(() => [
+        document.getElementById('sound-choice').value,
+        document.getElementById('sound-level').value,
+      ]),
+      ['speaker', '50'],
+    );
+    const half = await refusedKey(page);
+    assert.ok(half.length > 0, 'the speaker sounds');
+    await page.select('#sound-choice', 'off');
+    assert.equal(await said(page), 'Sound off.');
+    assert.deepEqual(await refusedKey(page), [], 'off: nothing sounds');
+    await page.select('#sound-choice', 'speaker');
+    await page.evaluate(() => {
+      const level = document.getElementById('sound-level');
+      level.value = '100';
+      level.dispatchEvent(new Event('change'));
+    });
+    assert.equal(await said(page), 'Sound: the PC speaker, level 100 percent.');
+    const full = await refusedKey(page);
+    assert.ok(full[0] > half[0], `louder: ${full[0]} against ${half[0]}`);
+    await page.select('#sound-choice', 'bell');
+    assert.match(await said(page), /^Sound: a bell, level 100 percent\.$/);
+    // Keys typed into the control are its own; the game's screen keeps its picture.
+    const before = await canvasPixels(page);
+    await page.focus('#sound-choice');
+    await page.keyboard.press('7');
+    assert.deepEqual(await canvasPixels(page), before);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'sound-choice');
+
+    await page.reload();
+    await waitForKeyWait(page, 0);
+    assert.deepEqual(
+      await page.evaluate(() => [
+        document.getElementById('sound-choice').value,
+        document.getElementById('sound-level').value,
+      ]),
+      ['bell', '100'],
+    );
+    // The address sets it for one visit, without keeping it.
+    await page.goto(`${server.origin}/?now=${kNow}&sound=off&volume=30`);
+    await waitForKeyWait(page, 0);
+    assert.deepEqual(
+      await page.evaluate(() => [
+        document.getElementById('sound-choice').value,
+        document.getElementById('sound-level').value,
+      ]),
+      ['off', '30'],
+    );
+    assert.deepEqual(JSON.parse(await page.evaluate(() => localStorage.getItem('talven-sound'))), {
+      choice: 'bell',
+      level: 100,
+    });
+  });
+
+  test('About names the address options', async (t) => {
+    const page = await open(await context(t), server.origin, `now=${kNow}`);
+    const about = await page.evaluate(() => document.getElementById('about').textContent);
+    for (const option of [
+      'sound=speaker',
+      'volume=0',
+      'mono',
+      'phosphor=green',
+      'font=cga',
+      'motion=reduced',
+      'keys',
+      'pixel-perfect',
+      'now=',
+    ]) {
+      assert.ok(about.includes(option), option);
+    }
   });
 });
 
@@ -347,6 +591,45 @@ describe('problems', () => {
     assert.equal(problems.length, 1);
     assert.match(problems[0], /The files this browser keeps for the page are damaged/);
     assert.equal(await page.evaluate(() => localStorage.getItem('talven-folder')), damaged);
+  });
+
+  test('a stored folder that is not base64 is set aside, said, and a new table starts', async (t) => {
+    const page = await (await context(t)).newPage();
+    const damaged = '!!!not base64***';
+    await page.evaluateOnNewDocument((text) => {
+      if (!sessionStorage.getItem('talven-test-stored')) {
+        localStorage.setItem('talven-folder', text);
+        sessionStorage.setItem('talven-test-stored', '1');
+      }
+    }, damaged);
+    await page.setViewport({ width: 800, height: 600 });
+    await page.goto(`${server.origin}/?now=${kNow}`);
+    await waitForKeyWait(page, 0);
+    await play(page, [...handSteps(), '=k', '=y', '=abc', 'Enter']);
+    const problems = await page.evaluate(() =>
+      [...document.querySelectorAll('#problems li')].map((li) => li.textContent),
+    );
+    assert.equal(problems.length, 1);
+    const aside =
+      /kept aside in this browser's storage as "(talven-folder-damaged-[^"]+)", and a new all-time table starts/.exec(
+        problems[0],
+      );
+    assert.ok(aside, problems[0]);
+    assert.equal(await page.evaluate((key) => localStorage.getItem(key), aside[1]), damaged, 'kept as it was');
+    const table = (await storedFiles(page))['TALVEN.HGH'];
+    assert.ok(table, 'the new table is stored');
+    assert.equal(table.subarray(0, 3).toString('latin1'), 'abc');
+    // The menu after the table: the run plays on.
+    assert.match(await spokenText(page), /Any other key for a new hand/);
+  });
+
+  test('opened as a file, the page says it must be served and how', async (t) => {
+    const page = await (await context(t)).newPage();
+    await page.goto(`file://${resolve(join(kWebDir, 'index.html'))}`);
+    await page.waitForFunction(() => !document.getElementById('problems').hidden, { polling: 50 });
+    const said = await page.evaluate(() => document.getElementById('problems').textContent);
+    assert.match(said, /must be served, not opened as a file/);
+    assert.match(said, /make serve/);
   });
 
   test('site data cleared while the page is open is noticed and said, and the table kept', async (t) => {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The browser build and its test in headless chromium (make test-web). Without
-# emscripten, chromium or node both are skipped, with one line saying so.
+# The browser build and its test in headless chromium and Firefox ESR (make
+# test-web). Without emscripten, chromium or node both are skipped, with one
+# line saying so; without firefox-esr, its tests are (tests/web/firefox.test.mjs).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -22,5 +23,6 @@ cmake --build --preset web
 cmake --preset release >/dev/null
 cmake --build --preset release --target talven_web_expect
 TALVEN_WEB_DIR=build/web TALVEN_WEB_EXPECT=build/release/tests/talven_web_expect \
-  node --test --test-reporter=tap tests/web/browser.test.mjs tests/web/speaker_level.test.mjs tests/web/page.test.mjs \
-    tests/web/entry.test.mjs tests/web/asyncify_remove.test.mjs tests/web/motion.test.mjs
+  node --test --test-reporter=tap tests/web/speech.test.mjs tests/web/browser.test.mjs tests/web/speaker_level.test.mjs tests/web/page.test.mjs \
+    tests/web/entry.test.mjs tests/web/asyncify_remove.test.mjs tests/web/firefox.test.mjs \
+    tests/web/motion.test.mjs

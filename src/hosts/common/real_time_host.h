@@ -1,4 +1,4 @@
-// What the hosts that run in real time share (the terminal and the window):
+// What the hosts that run in real time share (the terminal, the window, the page):
 // the machine's scan-line clock kept in step with the wall clock at every
 // frame, key waits that sleep until a key, a signal or the next turn of a
 // blink or cursor phase (so waiting costs nothing while nothing blinks), the

@@ -2,9 +2,11 @@
 // (`?mono&phosphor=amber`, `font=cga`, `sound=bell|off`, `volume=0..100`),
 // and `now=2026-12-20T14:30:15.25`, which stops the date and the time of day
 // at that moment, so that a test or a demonstration deals known cards.
-// `motion=reduced` (or `full`) is --reduced-motion's switch (or its absence).
-// `keys` (the on-screen keys shown) and `pixel-perfect` (square dots, scaled
-// by whole numbers) belong to the page and are passed over.
+// `motion=reduced` (or `full`) is --reduced-motion's switch (or its absence);
+// the page adds motion=reduced where the browser asks for less motion and the
+// address says nothing. `keys` (the on-screen keys shown) and
+// `pixel-perfect` (square dots, scaled by whole numbers) belong to the page
+// and are passed over.
 #pragma once
 
 #include <string>

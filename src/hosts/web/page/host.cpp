@@ -1,13 +1,15 @@
 // The browser host: the game in a web page. The program keeps its blocking
 // shape: a key wait or a frame's pause hands the browser its event loop
 // through Asyncify (emscripten_sleep and the EM_ASYNC_JS calls below) and
-// takes up the program where it stood. The page side (page.js) draws the
+// takes up the program where it stood; the real-time base (real_time_host.h)
+// decides when, as for the terminal and the window. The page side (page/*.js) draws the
 // rasterizer's pixels on a canvas, turns key events and taps into calls of
 // web_key and web_tap, plays the speaker through Web Audio, keeps the folder
 // in localStorage and mirrors the screen's text for screen readers.
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,20 +19,20 @@
 #include "hosts/common/adapter_choice.h"
 #include "hosts/common/blink.h"
 #include "hosts/common/clock.h"
-#include "hosts/common/pacing.h"
 #include "hosts/common/raster.h"
+#include "hosts/common/real_time_host.h"
 #include "hosts/common/run_frame.h"
 #include "hosts/common/speaker_synth.h"
 #include "hosts/common/tap.h"
 #include "hosts/web/folder_disk.h"
 #include "hosts/web/keys.h"
-#include "hosts/web/screen_text.h"
 #include "hosts/web/settings.h"
 #include "hosts/web/shared_disk.h"
 #include "hosts/web/speaker.h"
+#include "hosts/web/timer.h"
 #include "pc/machine.h"
 
-// --- The page's side, in page.js -------------------------------------------------
+// --- The page's side, in page/*.js ---------------------------------------------
 
 // The page's JavaScript, kept as written.
 // clang-format off
@@ -55,6 +57,9 @@ EM_JS(void, PageLogTone, (uint32_t freq_hz, uint32_t duration_us, double start_u
   Module.talven.logTone(freq_hz, duration_us, start_us, melody_start, clock_us, audio_now, at_s);
 });
 EM_JS(void, PageKeyWait, (int waiting), { Module.talven.keyWait(waiting); });
+// The sound control's setting: the SoundChoice's number times 1000, plus the
+// level in percent.
+EM_JS(int, PageSoundSetting, (), { return Module.talven.soundSetting(); });
 // 0 when this browser keeps files for the page.
 EM_JS(int, PageStorage, (), { return Module.talven.storage(); });
 EM_ASYNC_JS(int, PageLock, (const char* name, int exclusive), {
@@ -62,7 +67,7 @@ EM_ASYNC_JS(int, PageLock, (const char* name, int exclusive), {
 });
 EM_JS(void, PageUnlock, (int id), { Module.talven.unlock(id); });
 // Whether the files of an earlier version of the page have been taken over
-// (page.js), and a wait until they have.
+// (folder.js), and a wait until they have.
 EM_JS(int, PageFolderReady, (), { return Module.talven.folderReady() ? 1 : 0; });
 EM_ASYNC_JS(void, PageFolderWait, (), { await Module.talven.folderWait(); });
 // The stored folder's bytes: their number (-1 when the storage cannot be
@@ -72,9 +77,9 @@ EM_JS(void, PageFolderRead, (char* bytes), { Module.talven.folderRead(bytes); })
 // Stores the folder's bytes before it returns.
 EM_JS(void, PageFolderWrite, (const char* bytes, int size), { Module.talven.folderWrite(bytes, size); });
 EM_JS(void, PageMessage, (const char* text), { Module.talven.message(UTF8ToString(text)); });
-// The screen's rows as text (one line each), and what changed.
-EM_JS(void, PageScreenText, (const char* rows, const char* changed), {
-  Module.talven.screenText(UTF8ToString(rows), UTF8ToString(changed));
+// Page 0's cells (character, attribute), for the screen's words.
+EM_JS(void, PageScreenText, (const uint8_t* cells), {
+  Module.talven.screenText(HEAPU8.subarray(cells, cells + 4000));
 });
 // Shows the way to a new run and resolves when the player takes it.
 EM_ASYNC_JS(void, PageRunEnded, (), { await Module.talven.runEnded(); });
@@ -144,7 +149,9 @@ class BrowserStore final : public TabStore {
   bool damaged_ = false;  // the stored folder could not be read
 };
 
-class WebHost final : public pc::Host {
+// The real-time base (real_time_host.h) keeps the machine's clock in step
+// with the page's: the page sleeps by its timer, a key wakes it.
+class WebHost final : public RealTimeHost {
  public:
   WebHost(const PageSettings& settings, BrowserStore& store)
       : settings_(settings),
@@ -153,15 +160,14 @@ class WebHost final : public pc::Host {
 
   pc::AdapterKind adapter() const { return AdapterFor(settings_.options); }
 
-  // The screen's text for the page's mirror, when it changed; and the
+  // The screen's cells for the page's words, when they changed; and the
   // disk's problem lines not shown yet.
   void Settled() {
-    const std::vector<std::string> rows = ScreenRows(ScreenOf(pc::machine()).cells);
-    if (rows != rows_) {
-      std::string text;
-      for (const std::string& row : rows) text += row + "\n";
-      PageScreenText(text.c_str(), ChangedRows(rows_, rows).c_str());
-      rows_ = rows;
+    const TextScreen screen = ScreenOf(pc::machine());
+    if (screen.cells != told_) {
+      static_assert(pc::kPageBytes == 4000);
+      PageScreenText(screen.cells.data());
+      told_ = screen.cells;
     }
     const std::vector<std::string> problems = disk_.Problems();
     for (size_t i = problems_shown_; i < problems.size(); ++i) PageMessage(problems[i].c_str());
@@ -175,36 +181,20 @@ class WebHost final : public pc::Host {
     PageDraw(p.pixels.data(), p.width, p.height, r.x, r.y, r.width, r.height);
   }
 
-  // Sleeps until a key comes, waking only when the blink phases turn; the
-  // machine's clock follows real time meanwhile.
+  // The page's words and status around the base's wait.
   void WaitForKey() override {
-    const pc::Machine& m = pc::machine();
     Settled();
     PageKeyWait(1);
-    pacer_.Anchor(MonotonicNs(), pc::ScanLines());
-    while (!pc::KeyWaiting()) {
-      double timeout_ms = -1;
-      if (const std::optional<uint64_t> change = NextBlinkingChange(m)) {
-        const int64_t due = pacer_.TimeOfLines(*change, m.adapter.scan_lines_per_second);
-        timeout_ms = static_cast<double>(std::max<int64_t>(due - MonotonicNs(), 0)) / 1e6;
-      }
-      PageWait(timeout_ms);
-      pc::AdvanceClockTo(pacer_.LinesAt(MonotonicNs(), m.adapter.scan_lines_per_second));
-      Present();
-    }
-    pacer_.Anchor(MonotonicNs(), pc::ScanLines());
+    RealTimeHost::WaitForKey();
     PageKeyWait(0);
   }
 
-  // A frame: shown, then a sleep until real time has caught up with the
-  // scan lines. Every frame gives the browser its turn, late or not, so the
-  // canvas shows it.
+  // Every frame gives the browser its turn, late or not, so the canvas
+  // shows it.
   void Frame() override {
-    Present();
-    const pc::Machine& m = pc::machine();
-    const int64_t now = MonotonicNs();
-    const int64_t due = pacer_.FrameDue(now, m.scan_lines, m.adapter.scan_lines_per_second);
-    emscripten_sleep(static_cast<unsigned>((due - now) / 1'000'000));
+    slept_ = false;
+    RealTimeHost::Frame();
+    if (!slept_) emscripten_sleep(0);
   }
 
   void Sound(const pc::Tone& tone) override {
@@ -212,7 +202,9 @@ class WebHost final : public pc::Host {
     double at = -1;
     if (audio_now >= 0) {
       at = clock_.StartOf(tone.start_us, pc::ClockUs(), audio_now);
-      for (const Note& n : NotesFor(tone, settings_.options.sound, settings_.options.volume, at, PageAudioRate()))
+      const int setting = PageSoundSetting();
+      const auto sound = static_cast<SoundChoice>(std::clamp(setting / 1000, 0, 2));
+      for (const Note& n : NotesFor(tone, sound, std::clamp(setting % 1000, 0, 100), at, PageAudioRate()))
         PagePlay(n.hz, n.start_s, n.duration_s, n.level, n.odd_harmonics);
     }
     PageLogTone(tone.freq_hz, tone.duration_us, static_cast<double>(tone.start_us), tone.melody_start ? 1 : 0,
@@ -228,13 +220,24 @@ class WebHost final : public pc::Host {
 
   pc::Dos* Disk() override { return &disk_; }
 
+ protected:
+  void Sleep(int64_t deadline_ns) override {
+    slept_ = true;
+    PageWait(deadline_ns < 0 ? -1.0 : static_cast<double>(TimerMs(deadline_ns, MonotonicNs())));
+  }
+  void Woke(bool awaiting_key) override {
+    if (awaiting_key) Present();
+  }
+  bool TextBlinks() const override { return PageBlinks(pc::machine()); }
+  bool CursorBlinks() const override { return CursorShown(pc::machine()); }
+
  private:
   PageSettings settings_;
+  bool slept_ = false;  // the frame's pump slept
   Rasterizer raster_;
-  Pacer pacer_;
   ToneClock clock_;
   SharedDisk disk_;
-  std::vector<std::string> rows_;
+  std::array<uint8_t, pc::kPageBytes> told_{};  // the cells the page's words were last given
   size_t problems_shown_ = 0;
 };
 
