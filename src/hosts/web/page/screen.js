@@ -39,6 +39,7 @@
     const w = picture.width;
     const h = picture.height;
     const box = t.pictureBox(roomWidth, roomHeight, w, h, pixelPerfect);
+    if (!box) return;
     const width = box.width;
     const height = box.height;
     nx = box.nx;
