@@ -89,6 +89,13 @@ EM_JS(void, PageNow, (int* parts), {
 EM_JS(int, PageQuery, (char* buffer, int size), {
   return stringToUTF8(window.location.search, buffer, size);
 });
+// The coach's (coach.js), when the page has one: a finished hand's cards
+// (suit * 100 + rank) in dealt order and the box (1..25) of each.
+EM_JS(void, PageHandFinished, (const int16_t* cards, const int16_t* boxes), {
+  if (globalThis.talvenCoach)
+    talvenCoach.hand(Array.from(HEAP16.subarray(cards >> 1, (cards >> 1) + 25)),
+                     Array.from(HEAP16.subarray(boxes >> 1, (boxes >> 1) + 25)));
+});
 // clang-format on
 
 namespace hosts::web {
@@ -296,6 +303,8 @@ int main() {
 
   BrowserStore store;
   the_store = &store;
+  // The coach rates every finished hand in its own worker.
+  talven::HandFinished = [](const talven::FinishedHand& hand) { PageHandFinished(&hand.Dealt[1], &hand.Box[1]); };
   WebHost host(settings, store);
   for (;;) {
     // The run's frame, step by step: the page's waits cannot unwind the
