@@ -49,8 +49,8 @@ bool PlayedFromGame(const int16_t* cards, const int16_t* boxes, PlayedHand* out)
 }
 
 std::string CardWords(int card) {
-  static const char* const kRanks[] = {"ace", "two",  "three", "four", "five",  "six", "seven",
-                                       "eight", "nine", "ten",  "jack", "queen", "king"};
+  static const char* const kRanks[] = {"ace",   "two",  "three", "four", "five",  "six", "seven",
+                                       "eight", "nine", "ten",   "jack", "queen", "king"};
   static const char* const kSuits[] = {"clubs", "diamonds", "hearts", "spades"};
   return std::string("the ") + kRanks[RankOf(card)] + " of " + kSuits[SuitOf(card)];
 }
@@ -88,8 +88,8 @@ std::vector<std::string> CoachSentences(const PlayedHand& hand, const HandRating
     for (int k = 0; k < n; ++k) before[hand.boxes[k]] = static_cast<int8_t>(hand.cards[k]);
     const std::vector<std::string> yours = Effects(before, c.player_box, hand.cards[n], Tense::kPast);
     const std::vector<std::string> its = Effects(before, c.expert_box, hand.cards[n], Tense::kWouldHave);
-    s.push_back("Card " + std::to_string(n + 1) + ", " + CardWords(hand.cards[n]) + ", gave up " +
-                Points(c.given_up) + ": your " + BoxName(c.player_box) + " " +
+    s.push_back("Card " + std::to_string(n + 1) + ", " + CardWords(hand.cards[n]) + ", gave up " + Points(c.given_up) +
+                ": your " + BoxName(c.player_box) + " " +
                 (yours.empty() ? "made nothing and broke nothing" : Join(yours)) + "; the expert's " +
                 BoxName(c.expert_box) + " would have " + (its.empty() ? "broken nothing" : Join(its)) + ".");
   }

@@ -25,12 +25,8 @@ TEST(Coach, TakesOnlyTwentyFiveDifferentCardsInTwentyFiveBoxes) {
     int16_t card, box;  // put at index (0: left as it is)
     bool taken;
   } cases[] = {
-      {"a whole hand", 0, 0, 0, true},
-      {"a card twice", 3, 0, 0, false},
-      {"a box twice", 4, 0, 1, false},
-      {"a box past 25", 5, 0, 26, false},
-      {"box 0", 6, 0, -1, false},
-      {"no such rank", 7, 114, 0, false},
+      {"a whole hand", 0, 0, 0, true},    {"a card twice", 3, 0, 0, false}, {"a box twice", 4, 0, 1, false},
+      {"a box past 25", 5, 0, 26, false}, {"box 0", 6, 0, -1, false},       {"no such rank", 7, 114, 0, false},
       {"no such suit", 8, 501, 0, false},
   };
   for (const auto& c : cases) {
@@ -56,8 +52,11 @@ TEST(Coach, NamesCardsInWords) {
   const struct {
     int16_t game;
     const char* words;
-  } cases[] = {{101, "the ace of clubs"}, {210, "the ten of diamonds"}, {312, "the queen of hearts"},
-               {413, "the king of spades"}, {402, "the two of spades"}};
+  } cases[] = {{101, "the ace of clubs"},
+               {210, "the ten of diamonds"},
+               {312, "the queen of hearts"},
+               {413, "the king of spades"},
+               {402, "the two of spades"}};
   for (const auto& c : cases) EXPECT_EQ(expert::CardWords(expert::FromGameCard(c.game)), c.words) << c.game;
 }
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "expert/board.h"
-#include "tools/expert/arguments.h"
 #include "expert/explain.h"
+#include "tools/expert/arguments.h"
 #include "tools/expert/text.h"
 
 namespace {
@@ -111,10 +111,7 @@ TEST(Explain, WhatAPlacementDidToItsLines) {
        {1, Card(13, C)},
        expert::Tense::kPast,
        {"broke row 1's straight flush draw, leaving a bust (0 points)"}},
-      {{{0, Card(5, H)}, {1, Card(7, H)}},
-       {2, Card(8, H)},
-       expert::Tense::kPast,
-       {"kept row 1's straight flush draw"}},
+      {{{0, Card(5, H)}, {1, Card(7, H)}}, {2, Card(8, H)}, expert::Tense::kPast, {"kept row 1's straight flush draw"}},
       {{{0, Card(5, H)}, {1, Card(7, H)}},
        {2, Card(8, C)},
        expert::Tense::kWouldHave,
@@ -126,10 +123,7 @@ TEST(Explain, WhatAPlacementDidToItsLines) {
        {"made three sixes in row 1"}},
       {{{0, Card(6, C)}, {1, Card(6, D)}}, {2, Card(12, S)}, expert::Tense::kPast, {}},
       // A pair ends the draws without a word more.
-      {{{0, Card(5, H)}, {1, Card(7, H)}},
-       {2, Card(5, C)},
-       expert::Tense::kPast,
-       {"made a pair of fives in row 1"}},
+      {{{0, Card(5, H)}, {1, Card(7, H)}}, {2, Card(5, C)}, expert::Tense::kPast, {"made a pair of fives in row 1"}},
       // A full row of nothing; column 5 gets its first card.
       {{{10, Card(4, S)}, {11, Card(12, D)}, {12, Card(13, D)}, {13, Card(1, C)}},
        {14, Card(6, H)},

@@ -11,7 +11,9 @@ globalThis.talvenCoach = (() => {
   style.textContent =
     '#coach { max-width: 60em; padding: 0 8px; text-align: left; font-size: 14px; }' +
     '#coach label { display: block; text-align: center; color: #888; }' +
-    '#coach-words p { margin: 2px 0; } #coach-state { margin: 2px 0; text-align: center; color: #888; }';
+    // Never more than a third of the room, so the screen keeps the rest.
+    '#coach-words { max-height: 33vh; overflow-y: auto; } #coach-words p { margin: 2px 0; }' +
+    '#coach-state { margin: 2px 0; text-align: center; color: #888; }';
   document.head.append(style);
   const label = document.createElement('label');
   const control = document.createElement('input');
@@ -24,6 +26,7 @@ globalThis.talvenCoach = (() => {
   const words = document.createElement('div');
   words.id = 'coach-words';
   words.setAttribute('aria-live', 'polite');
+  words.tabIndex = 0; // scrolled by the keys when it is cut short
   root.append(label, state, words);
   document
     .getElementById('about')
@@ -35,8 +38,9 @@ globalThis.talvenCoach = (() => {
         'checkbox turns it off; so does <kbd>?coach=off</kbd> in the address.</p>',
     );
 
-  // What a test or a measurement reads.
-  const status = { hands: 0, rated: 0, ms: null, error: null };
+  // What a test or a measurement reads: the hands handed over and rated, the
+  // workers started, the last rating's milliseconds in the worker.
+  const status = { hands: 0, rated: 0, workers: 0, ms: null, error: null };
 
   function storedOn() {
     try {
@@ -88,6 +92,7 @@ globalThis.talvenCoach = (() => {
     if (!worker) {
       try {
         worker = new Worker('coach_worker.js');
+        status.workers++;
       } catch (error) {
         failed(error.message);
         return;
