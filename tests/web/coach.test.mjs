@@ -4,9 +4,11 @@
 // checkbox (kept for the next visit), no worker is started and nothing said.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { resolve } from 'node:path';
+import { cpSync, rmSync } from 'node:fs';
+import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { handSteps, kNow, launch, open, play, startServer } from './harness.mjs';
+import { handSteps, kNow, kWebDir, launch, open, play, startServer, temporaryFolder } from './harness.mjs';
+import { serve } from './serve.mjs';
 
 const kCoachExpect = resolve(process.env.TALVEN_WEB_COACH_EXPECT ?? 'build/release/tests/talven_web_coach_expect');
 // A hand, then past its score sheet: the page hands it to the coach.
@@ -119,6 +121,26 @@ describe('the coach', () => {
     assert.equal(after.hands, 1);
     assert.equal(after.words, '');
     assert.equal(await workers(page), 0);
+    assert.deepEqual(page.errors, []);
+  });
+
+  test('a module that does not load: said in words, and the game goes on', async (t) => {
+    const site = temporaryFolder('no-coach');
+    t.after(() => rmSync(site, { recursive: true, force: true }));
+    cpSync(kWebDir, site, { recursive: true });
+    rmSync(join(site, 'talven-coach.wasm'));
+    const broken = await serve(site, 0);
+    t.after(() => broken.close());
+    const page = await open(await context(t), `http://127.0.0.1:${broken.address().port}`, `now=${kNow}`);
+    await play(page, kSteps);
+    const words = await coachWords(page, 1);
+    assert.notEqual(words.error, null);
+    assert.deepEqual(words.sentences, []);
+    assert.equal(
+      await page.evaluate(() => document.getElementById('coach-state').textContent),
+      'The coach could not rate the hand: its module did not load.',
+    );
+    await play(page, ['=N']);
     assert.deepEqual(page.errors, []);
   });
 });

@@ -78,8 +78,9 @@ globalThis.talvenCoach = (() => {
     relayout();
   }
 
-  function failed(why) {
-    status.error = why;
+  // why in words for the player; the error itself for a test.
+  function failed(why, detail = why) {
+    status.error = detail;
     busy = false;
     if (worker) worker.terminate();
     worker = null;
@@ -98,8 +99,12 @@ globalThis.talvenCoach = (() => {
         return;
       }
       worker.onmessage = (event) => {
-        const { id, sentences, ms } = event.data;
+        const { id, sentences, ms, error, detail } = event.data;
         busy = false;
+        if (error !== undefined) {
+          failed(error, detail);
+          return;
+        }
         status.ms = ms;
         if (sentences.length === 0) {
           failed('the hand was not 25 different cards in 25 boxes');
@@ -113,7 +118,7 @@ globalThis.talvenCoach = (() => {
       };
       worker.onerror = (event) => {
         event.preventDefault();
-        failed(event.message || 'its module did not load');
+        failed('its worker did not start', event.message);
       };
     }
     busy = true;
