@@ -1,18 +1,31 @@
 // The coach under the screen: after a hand, its words are those of the
 // native rating of the same hand at the same seed, under the screen and never
 // on it, in a polite live region; turned off by the address or by its
-// checkbox (kept for the next visit), no worker is started and nothing said.
+// checkbox (kept for the next visit), no worker is started and nothing said;
+// the same words in Firefox ESR; a module that does not load said in words.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { cpSync, rmSync } from 'node:fs';
+import { cpSync, existsSync, rmSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { handSteps, kNow, kWebDir, launch, open, play, startServer, temporaryFolder } from './harness.mjs';
+import {
+  handSteps,
+  kNow,
+  kWebDir,
+  launch,
+  open,
+  play,
+  startServer,
+  temporaryFolder,
+  waitForKeyWait,
+} from './harness.mjs';
 import { serve } from './serve.mjs';
+import puppeteer from 'puppeteer-core';
 
 const kCoachExpect = resolve(process.env.TALVEN_WEB_COACH_EXPECT ?? 'build/release/tests/talven_web_coach_expect');
 // A hand, then past its score sheet: the page hands it to the coach.
 const kSteps = [...handSteps(), 'Space'];
+const kFirefox = '/usr/bin/firefox-esr';
 
 let server;
 let chromium;
@@ -123,6 +136,35 @@ describe('the coach', () => {
     assert.equal(await workers(page), 0);
     assert.deepEqual(page.errors, []);
   });
+
+  test(
+    'in Firefox ESR too, the same words',
+    { skip: !existsSync(kFirefox) && 'firefox-esr not installed' },
+    async (t) => {
+      const expected = JSON.parse(execFileSync(kCoachExpect, [`--now=${kNow}`, ...kSteps], { encoding: 'utf8' }));
+      const profile = temporaryFolder('firefox');
+      const firefox = await puppeteer.launch({
+        browser: 'firefox',
+        executablePath: kFirefox,
+        headless: true,
+        userDataDir: profile,
+      });
+      t.after(async () => {
+        await firefox.close();
+        rmSync(profile, { recursive: true, force: true });
+      });
+      const page = await firefox.newPage();
+      await page.setViewport({ width: 800, height: 520 });
+      await page.goto(`${server.origin}/?now=${kNow}`);
+      await waitForKeyWait(page, 0);
+      // Firefox's driver knows the space bar by its character.
+      await play(page, kSteps, {}, (p, key) => p.keyboard.press(key === 'Space' ? ' ' : key));
+      const words = await coachWords(page, 1);
+      assert.equal(words.error, null);
+      assert.deepEqual(words.sentences, expected[0].sentences);
+      t.diagnostic(`Firefox's worker rated the hand in ${Math.round(words.ms)} ms`);
+    },
+  );
 
   test('a module that does not load: said in words, and the game goes on', async (t) => {
     const site = temporaryFolder('no-coach');

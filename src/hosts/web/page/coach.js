@@ -19,14 +19,13 @@ globalThis.talvenCoach = (() => {
   const control = document.createElement('input');
   control.type = 'checkbox';
   control.id = 'coach-on';
-  label.append(control, ' The coach: your hand rated after each one');
+  label.append(control, ' Coach: each hand rated against the expert, under the screen');
   const state = document.createElement('p');
   state.id = 'coach-state';
   state.hidden = true;
   const words = document.createElement('div');
   words.id = 'coach-words';
   words.setAttribute('aria-live', 'polite');
-  words.tabIndex = 0; // scrolled by the keys when it is cut short
   root.append(label, state, words);
   document
     .getElementById('about')
