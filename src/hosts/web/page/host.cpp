@@ -78,6 +78,13 @@ EM_JS(void, PageScreenText, (const char* rows, const char* changed), {
 });
 // Shows the way to a new run and resolves when the player takes it.
 EM_ASYNC_JS(void, PageRunEnded, (), { await Module.talven.runEnded(); });
+// The coach's (coach.js), when the page has one: a finished hand's cards
+// (suit * 100 + rank) in dealt order and the box (1..25) of each.
+EM_JS(void, PageHandFinished, (const int16_t* cards, const int16_t* boxes), {
+  if (globalThis.talvenCoach)
+    talvenCoach.hand(Array.from(HEAP16.subarray(cards >> 1, (cards >> 1) + 25)),
+                     Array.from(HEAP16.subarray(boxes >> 1, (boxes >> 1) + 25)));
+});
 // The local date and time of day as the browser has them: year, month, day,
 // hour, minute, second and hundredths in parts[0..6]. (The C library's
 // localtime would bring its time zone code and script for the same answer.)
@@ -88,13 +95,6 @@ EM_JS(void, PageNow, (int* parts), {
 });
 EM_JS(int, PageQuery, (char* buffer, int size), {
   return stringToUTF8(window.location.search, buffer, size);
-});
-// The coach's (coach.js), when the page has one: a finished hand's cards
-// (suit * 100 + rank) in dealt order and the box (1..25) of each.
-EM_JS(void, PageHandFinished, (const int16_t* cards, const int16_t* boxes), {
-  if (globalThis.talvenCoach)
-    talvenCoach.hand(Array.from(HEAP16.subarray(cards >> 1, (cards >> 1) + 25)),
-                     Array.from(HEAP16.subarray(boxes >> 1, (boxes >> 1) + 25)));
 });
 // clang-format on
 

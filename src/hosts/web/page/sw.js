@@ -1,6 +1,7 @@
-// The page's service worker: the page, its script, its module, its manifest,
-// its icon and the coach's files are kept in a cache at the first visit, so that later visits
-// start the game with no network, from the home screen too. The network
+// The page's service worker: the page, its script, its module, its manifest
+// and its icon are kept in a cache at the first visit, so that later visits
+// start the game with no network, from the home screen too; the coach's files
+// too, so that it rates with no network. The network
 // comes first while there is one, so a new build is always the one played;
 // its answers refresh the cache.
 const kCache = 'talven';
