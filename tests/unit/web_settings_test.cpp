@@ -19,6 +19,7 @@ TEST(WebSettings, QueriesSetTheOptionsAndTheClock) {
       {"", [](PageSettings&) {}},
       {"?", [](PageSettings&) {}},
       {"?mono", [](PageSettings& s) { s.options.mono = true; }},
+      {"?coach=off&mono", [](PageSettings& s) { s.options.mono = true; }},
       {"mono&phosphor=amber",
        [](PageSettings& s) {
          s.options.mono = true;
@@ -31,7 +32,6 @@ TEST(WebSettings, QueriesSetTheOptionsAndTheClock) {
        }},
       {"?sound=off&keys", [](PageSettings& s) { s.options.sound = SoundChoice::kOff; }},
       {"?pixel-perfect&mono", [](PageSettings& s) { s.options.mono = true; }},
-      {"?coach=off&mono", [](PageSettings& s) { s.options.mono = true; }},
       {"?now=2026-12-20T14:30:15.25",
        [](PageSettings& s) {
          s.fixed_clock = true;
@@ -73,7 +73,7 @@ TEST(WebSettings, BadParametersAreNamed) {
       {"?mono=1", "mono takes no value"},
       {"?volume=400", "volume=400: expected a number from 0 to 100"},
       {"?record=hands.txt",
-       "record: unknown parameter (mono, font, phosphor, sound, volume, now, keys, pixel-perfect, coach)"},
+       "record: unknown parameter (mono, font, phosphor, sound, volume, now, keys, pixel-perfect)"},
       {"?now=yesterday", "now=yesterday: expected a date and time such as 2026-12-20T14:30:15.25"},
       {"?now=2026-13-20T14:30:15", "now=2026-13-20T14:30:15: expected a date and time such as 2026-12-20T14:30:15.25"},
   };

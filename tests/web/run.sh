@@ -18,9 +18,13 @@ fi
 
 cmake --preset web >/dev/null
 cmake --build --preset web
+# The coach's words against the native rating of the same hand.
+cmake --preset release >/dev/null
+cmake --build --preset release --target talven_web_coach_expect
+TALVEN_WEB_DIR=build/web node --test --test-reporter=tap tests/web/coach.test.mjs
 # The headless host's expectations come from the release build.
 cmake --preset release >/dev/null
-cmake --build --preset release --target talven_web_expect talven_web_coach_expect
+cmake --build --preset release --target talven_web_expect
 TALVEN_WEB_DIR=build/web TALVEN_WEB_EXPECT=build/release/tests/talven_web_expect \
   node --test --test-reporter=tap tests/web/browser.test.mjs tests/web/speaker_level.test.mjs tests/web/page.test.mjs \
-    tests/web/entry.test.mjs tests/web/asyncify_remove.test.mjs tests/web/coach.test.mjs
+    tests/web/entry.test.mjs tests/web/asyncify_remove.test.mjs

@@ -69,7 +69,8 @@ bool ParsePageQuery(std::string_view query, PageSettings* out, std::string* erro
     const std::string name = Decoded(part.substr(0, eq));
     const bool has_value = eq != std::string_view::npos;
     const std::string value = has_value ? Decoded(part.substr(eq + 1)) : std::string();
-    if (name == "keys" || name == "pixel-perfect" || name == "coach") continue;
+    if (name == "keys" || name == "pixel-perfect") continue;
+    if (name == "coach") continue;  // the coach's own (coach.js)
     if (name == "now") {
       if (!ParseDateTime(value, &settings.clock)) {
         *error = "now=" + value + ": expected a date and time such as 2026-12-20T14:30:15.25";
@@ -81,7 +82,7 @@ bool ParsePageQuery(std::string_view query, PageSettings* out, std::string* erro
     bool known = false;
     for (std::string_view option : kGameOptions) known = known || option == name;
     if (!known) {
-      *error = name + ": unknown parameter (mono, font, phosphor, sound, volume, now, keys, pixel-perfect, coach)";
+      *error = name + ": unknown parameter (mono, font, phosphor, sound, volume, now, keys, pixel-perfect)";
       return false;
     }
     args.push_back("--" + name + (has_value ? "=" + value : std::string()));

@@ -2,9 +2,9 @@
 // (`?mono&phosphor=amber`, `font=cga`, `sound=bell|off`, `volume=0..100`),
 // and `now=2026-12-20T14:30:15.25`, which stops the date and the time of day
 // at that moment, so that a test or a demonstration deals known cards.
-// `keys` (the on-screen keys shown), `pixel-perfect` (square dots, scaled
-// by whole numbers) and `coach=off|on` (the coach under the screen) belong to
-// the page and are passed over.
+// `keys` (the on-screen keys shown) and `pixel-perfect` (square dots, scaled
+// by whole numbers) belong to the page and are passed over.
+// So does `coach=off|on`, the coach's under the screen (coach.js).
 #pragma once
 
 #include <string>
