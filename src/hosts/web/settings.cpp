@@ -69,8 +69,8 @@ bool ParsePageQuery(std::string_view query, PageSettings* out, std::string* erro
     const std::string name = Decoded(part.substr(0, eq));
     const bool has_value = eq != std::string_view::npos;
     const std::string value = has_value ? Decoded(part.substr(eq + 1)) : std::string();
-    if (name == "keys" || name == "pixel-perfect") continue;
     if (name == "coach") continue;  // the coach's own (coach.js)
+    if (name == "keys" || name == "pixel-perfect") continue;
     if (name == "now") {
       if (!ParseDateTime(value, &settings.clock)) {
         *error = "now=" + value + ": expected a date and time such as 2026-12-20T14:30:15.25";
