@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "expert/board.h"
+#include "expert/explain.h"
 #include "tools/expert/arguments.h"
-#include "tools/expert/explain.h"
 #include "tools/expert/text.h"
 
 namespace {
@@ -98,57 +98,51 @@ TEST(Explain, WhatAPlacementDidToItsLines) {
   const struct {
     std::vector<Placed> grid;  // boxes 0..24
     Placed card;
-    expert_tool::Tense tense;
+    expert::Tense tense;
     std::vector<std::string> want;
   } cases[] = {
       // Row 1: 5 7 8 9 of hearts; the six in box 2.
       {{{0, Card(5, H)}, {2, Card(7, H)}, {3, Card(8, H)}, {4, Card(9, H)}},
        {1, Card(6, H)},
-       expert_tool::Tense::kWouldHave,
+       expert::Tense::kWouldHave,
        {"made a straight flush in row 1 (100 points)"}},
       // The four hearts and a club: no flush, no straight.
       {{{0, Card(5, H)}, {2, Card(7, H)}, {3, Card(8, H)}, {4, Card(9, H)}},
        {1, Card(13, C)},
-       expert_tool::Tense::kPast,
+       expert::Tense::kPast,
        {"broke row 1's straight flush draw, leaving a bust (0 points)"}},
-      {{{0, Card(5, H)}, {1, Card(7, H)}},
-       {2, Card(8, H)},
-       expert_tool::Tense::kPast,
-       {"kept row 1's straight flush draw"}},
+      {{{0, Card(5, H)}, {1, Card(7, H)}}, {2, Card(8, H)}, expert::Tense::kPast, {"kept row 1's straight flush draw"}},
       {{{0, Card(5, H)}, {1, Card(7, H)}},
        {2, Card(8, C)},
-       expert_tool::Tense::kWouldHave,
+       expert::Tense::kWouldHave,
        {"broken row 1's flush draw", "kept row 1's straight draw"}},
-      {{{0, Card(5, H)}}, {1, Card(9, H)}, expert_tool::Tense::kPast, {"started a straight flush draw in row 1"}},
+      {{{0, Card(5, H)}}, {1, Card(9, H)}, expert::Tense::kPast, {"started a straight flush draw in row 1"}},
       {{{0, Card(6, C)}, {1, Card(6, D)}, {2, Card(2, S)}},
        {3, Card(6, H)},
-       expert_tool::Tense::kPast,
+       expert::Tense::kPast,
        {"made three sixes in row 1"}},
-      {{{0, Card(6, C)}, {1, Card(6, D)}}, {2, Card(12, S)}, expert_tool::Tense::kPast, {}},
+      {{{0, Card(6, C)}, {1, Card(6, D)}}, {2, Card(12, S)}, expert::Tense::kPast, {}},
       // A pair ends the draws without a word more.
-      {{{0, Card(5, H)}, {1, Card(7, H)}},
-       {2, Card(5, C)},
-       expert_tool::Tense::kPast,
-       {"made a pair of fives in row 1"}},
+      {{{0, Card(5, H)}, {1, Card(7, H)}}, {2, Card(5, C)}, expert::Tense::kPast, {"made a pair of fives in row 1"}},
       // A full row of nothing; column 5 gets its first card.
       {{{10, Card(4, S)}, {11, Card(12, D)}, {12, Card(13, D)}, {13, Card(1, C)}},
        {14, Card(6, H)},
-       expert_tool::Tense::kPast,
+       expert::Tense::kPast,
        {"left row 3 a bust (0 points)"}},
       // Box 13, the centre, is in four lines: row 3 stays a pair, column 3 makes one.
       {{{10, Card(3, C)}, {11, Card(3, D)}, {13, Card(9, S)}, {14, Card(10, S)}, {2, Card(12, H)}},
        {12, Card(12, C)},
-       expert_tool::Tense::kPast,
+       expert::Tense::kPast,
        {"left row 3 a pair (5 points)", "made a pair of queens in column 3"}},
   };
   for (const auto& c : cases) {
     expert::Grid g = expert::EmptyGrid();
     for (const Placed& p : c.grid) g[p.box] = static_cast<int8_t>(p.card);
-    EXPECT_EQ(expert_tool::Effects(g, c.card.box, c.card.card, c.tense), c.want) << c.want.size();
+    EXPECT_EQ(expert::Effects(g, c.card.box, c.card.card, c.tense), c.want) << c.want.size();
   }
-  EXPECT_EQ(expert_tool::Join({"a", "b", "c"}), "a, b and c");
-  EXPECT_EQ(expert_tool::LineName(11), "diagonal 5-21");
-  EXPECT_EQ(expert_tool::BoxName(14), "box 15 (row 3, column 5)");
+  EXPECT_EQ(expert::Join({"a", "b", "c"}), "a, b and c");
+  EXPECT_EQ(expert::LineName(11), "diagonal 5-21");
+  EXPECT_EQ(expert::BoxName(14), "box 15 (row 3, column 5)");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ TEST(WebSettings, QueriesSetTheOptionsAndTheClock) {
       {"", [](PageSettings&) {}},
       {"?", [](PageSettings&) {}},
       {"?mono", [](PageSettings& s) { s.options.mono = true; }},
+      {"?coach=off&mono", [](PageSettings& s) { s.options.mono = true; }},
       {"mono&phosphor=amber",
        [](PageSettings& s) {
          s.options.mono = true;
@@ -78,7 +79,7 @@ TEST(WebSettings, BadParametersAreNamed) {
       {"?motion", "motion=: expected reduced or full"},
       {"?volume=400", "volume=400: expected a number from 0 to 100"},
       {"?record=hands.txt",
-       "record: unknown parameter (mono, font, phosphor, sound, volume, motion, now, keys, pixel-perfect)"},
+       "record: unknown parameter (mono, font, phosphor, sound, volume, motion, now, keys, pixel-perfect, coach)"},
       {"?now=yesterday", "now=yesterday: expected a date and time such as 2026-12-20T14:30:15.25"},
       {"?now=2026-13-20T14:30:15", "now=2026-13-20T14:30:15: expected a date and time such as 2026-12-20T14:30:15.25"},
   };

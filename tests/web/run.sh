@@ -19,6 +19,10 @@ fi
 
 cmake --preset web >/dev/null
 cmake --build --preset web
+# The coach's words against the native rating of the same hand.
+cmake --preset release >/dev/null
+cmake --build --preset release --target talven_web_coach_expect
+TALVEN_WEB_DIR=build/web node --test --test-reporter=tap tests/web/coach.test.mjs
 # The headless host's expectations come from the release build.
 cmake --preset release >/dev/null
 cmake --build --preset release --target talven_web_expect

@@ -70,6 +70,7 @@ bool ParsePageQuery(std::string_view query, PageSettings* out, std::string* erro
     const std::string name = Decoded(part.substr(0, eq));
     const bool has_value = eq != std::string_view::npos;
     const std::string value = has_value ? Decoded(part.substr(eq + 1)) : std::string();
+    if (name == "coach") continue;  // the coach's own (coach.js)
     if (name == "keys" || name == "pixel-perfect") continue;
     if (name == "motion") {
       if (value != "reduced" && value != "full") {
@@ -90,7 +91,8 @@ bool ParsePageQuery(std::string_view query, PageSettings* out, std::string* erro
     bool known = false;
     for (std::string_view option : kGameOptions) known = known || option == name;
     if (!known) {
-      *error = name + ": unknown parameter (mono, font, phosphor, sound, volume, motion, now, keys, pixel-perfect)";
+      *error = name +
+               ": unknown parameter (mono, font, phosphor, sound, volume, motion, now, keys, pixel-perfect, coach)";
       return false;
     }
     args.push_back("--" + name + (has_value ? "=" + value : std::string()));

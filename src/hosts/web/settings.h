@@ -7,6 +7,7 @@
 // address says nothing. `keys` (the on-screen keys shown) and
 // `pixel-perfect` (square dots, scaled by whole numbers) belong to the page
 // and are passed over.
+// So does `coach=off|on`, the coach's under the screen (coach.js).
 #pragma once
 
 #include <string>

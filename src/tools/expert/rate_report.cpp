@@ -7,9 +7,14 @@
 
 #include "expert/board.h"
 #include "expert/cards.h"
-#include "tools/expert/explain.h"
+#include "expert/explain.h"
 
 namespace expert_tool {
+
+using expert::BoxName;
+using expert::Effects;
+using expert::Join;
+using expert::Tense;
 
 namespace {
 

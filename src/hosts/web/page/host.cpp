@@ -83,6 +83,13 @@ EM_JS(void, PageScreenText, (const uint8_t* cells), {
 });
 // Shows the way to a new run and resolves when the player takes it.
 EM_ASYNC_JS(void, PageRunEnded, (), { await Module.talven.runEnded(); });
+// The coach's (coach.js), when the page has one: a finished hand's cards
+// (suit * 100 + rank) in dealt order and the box (1..25) of each.
+EM_JS(void, PageHandFinished, (const int16_t* cards, const int16_t* boxes), {
+  if (globalThis.talvenCoach)
+    talvenCoach.hand(Array.from(HEAP16.subarray(cards >> 1, (cards >> 1) + 25)),
+                     Array.from(HEAP16.subarray(boxes >> 1, (boxes >> 1) + 25)));
+});
 // The local date and time of day as the browser has them: year, month, day,
 // hour, minute, second and hundredths in parts[0..6]. (The C library's
 // localtime would bring its time zone code and script for the same answer.)
@@ -310,6 +317,8 @@ int main() {
 
   BrowserStore store;
   the_store = &store;
+  // The coach rates every finished hand in its own worker.
+  talven::HandFinished = [](const talven::FinishedHand& hand) { PageHandFinished(&hand.Dealt[1], &hand.Box[1]); };
   WebHost host(settings, store);
   for (;;) {
     // The run's frame, step by step: the page's waits cannot unwind the

@@ -1,10 +1,13 @@
 // The page's service worker: the page, its script, its module, its manifest
 // and its icon are kept in a cache at the first visit, so that later visits
-// start the game with no network, from the home screen too. The network
+// start the game with no network, from the home screen too; the coach's files
+// too, so that it rates with no network. The network
 // comes first while there is one, so a new build is always the one played;
 // its answers refresh the cache.
 const kCache = 'talven';
 const kFiles = ['./', 'talven.js', 'talven.wasm', 'manifest.webmanifest', 'icon.svg'];
+// The coach's, fetched by the page only when a hand is rated.
+kFiles.push('coach.js', 'coach_worker.js', 'talven-coach.js', 'talven-coach.wasm');
 
 self.addEventListener('install', (event) => {
   event.waitUntil(

@@ -1,11 +1,11 @@
-#include "tools/expert/explain.h"
+#include "expert/explain.h"
 
 #include "expert/evaluator.h"
 #include "expert/line_state.h"
 #include "expert/lines.h"
 #include "scoring/rules.h"
 
-namespace expert_tool {
+namespace expert {
 
 namespace {
 
@@ -135,4 +135,4 @@ std::string Join(const std::vector<std::string>& phrases) {
   return s;
 }
 
-}  // namespace expert_tool
+}  // namespace expert
