@@ -74,6 +74,22 @@ wait_settled() {
   fail "the screen did not settle"
 }
 
+# wait_idle [seconds]: until the game ($WORK/pid) spends no processor time
+# for 0.3 s: it has read all that was typed or pasted. (A key that comes
+# while the keyboard buffer is full is dropped without a change on the
+# screen, so a settled screen does not tell that a paste is used up.)
+wait_idle() {
+  local limit=${1:-20} last=-1 now
+  local end=$(deadline "$limit")
+  while in_time "$end"; do
+    now=$(awk '{ print $14 + $15 }' "/proc/$(cat "$WORK/pid")/stat" 2>/dev/null) || return 0
+    [[ $now == "$last" ]] && return 0
+    last=$now
+    sleep 0.3
+  done
+  fail "the game did not come to rest"
+}
+
 # run_hostcheck [env assignments...]: the host check in the pane, with the
 # terminal modes saved before and after and the exit status shown.
 run_hostcheck() {

@@ -40,6 +40,7 @@ until [[ $(first_entry "$WORK/TALVEN.HGH") == 'paz|'* ]]; do
 done
 # Once the paste is used up, the game answers a key at once again.
 wait_for 'ENTER A GRID NUMBER' 60
+wait_idle 120
 wait_settled 60
 keys 9 9 Enter
 wait_for '^rc=0' 30

@@ -26,6 +26,7 @@
   // beside it.
   const touchKeys = document.getElementById('touch-keys');
   const kBesideAtLeast = 240; // CSS pixels for the keys beside the picture
+  let placed = false; // laid out once the module runs
   function layout() {
     const ratio = window.devicePixelRatio || 1;
     const side = window.innerWidth - Math.floor((window.innerHeight * 4) / 3);
@@ -40,6 +41,7 @@
     const h = picture.height;
     const box = t.pictureBox(roomWidth, roomHeight, w, h, pixelPerfect);
     if (!box) return;
+    placed = true;
     const width = box.width;
     const height = box.height;
     nx = box.nx;
@@ -107,7 +109,7 @@
   function draw(pixels, width, height, x, y, w, h) {
     const t0 = performance.now();
     const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
-    if (picture.width !== width || picture.height !== height) {
+    if (!placed || picture.width !== width || picture.height !== height) {
       picture.width = width;
       picture.height = height;
       layout();
