@@ -7,6 +7,7 @@
 #include "hosts/common/cp437.h"
 #include "hosts/common/icon.h"
 #include "hosts/common/tap.h"
+#include "hosts/window/video_drivers.h"
 
 namespace hosts::window {
 
@@ -31,6 +32,11 @@ bool WindowHost::Open(std::string* error, DisplayWatch::LastWord last_word) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   display_watch_.Arm(last_word);
   SDL_SetHint(SDL_HINT_APP_NAME, kWindowTitle);
+  std::vector<std::string> drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) drivers.emplace_back(SDL_GetVideoDriver(i));
+  const std::string to_try = VideoDriversToTry(drivers, SDL_getenv("SDL_VIDEODRIVER"), SDL_getenv("XDG_RUNTIME_DIR"),
+                                               SDL_getenv("WAYLAND_DISPLAY"));
+  if (!to_try.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, to_try.c_str());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *error = std::string("cannot open a window (") + SDL_GetError() + ")";
     return false;

@@ -32,11 +32,11 @@ constexpr uint64_t kMostStrength = 1000000;
 
 const char kUsage[] =
     "usage: talven-expert play --deals N [--seed S] [SEARCH] [--threads T] [--json]\n"
-    "                          [--record FILE]\n"
+    "                          [--record FILE] [--progress]\n"
     "       talven-expert rate FILE [--seed S] [--plays P] [SEARCH] [--threads T]\n"
-    "                          [--json]\n"
+    "                          [--json] [--progress]\n"
     "       talven-expert learn [--games N] [--seed S] [--rounds R] [--threads T]\n"
-    "                           [--output FILE]\n"
+    "                           [--output FILE] [--progress]\n"
     "       talven-expert --help | --version\n"
     "\n"
     "play   plays N deals (seeded shuffles) with the expert and with three players\n"
