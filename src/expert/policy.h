@@ -40,7 +40,7 @@ constexpr int FlushOutsOf(int suitUnseen, int cards) {
   const int outs = suitUnseen - (5 - cards);
   return outs < 0 ? -1 : outs < kFlushOutsCap ? outs : kFlushOutsCap;
 }
-inline constexpr int8_t kSuitOfMask[16] = {-1, 0, 1, -1, 2, -1, -1, -1, 3, -1, -1, -1, -1, -1, -1, -1};
+inline constexpr int16_t kSuitOfMask[16] = {-1, 0, 1, -1, 2, -1, -1, -1, 3, -1, -1, -1, -1, -1, -1, -1};
 constexpr int FlushOuts(uint8_t suits, int cards, const std::array<uint8_t, 4>& suitUnseen) {
   if (suits == 0) return kFlushOutsCap;
   const int suit = kSuitOfMask[suits & 15];
@@ -86,8 +86,8 @@ constexpr RankOuts OutsOfHeldRanks(uint64_t counts, const Unseen& unseen) {
 // holding a rank twice or more: its pattern (kMultipleIndex) and the unseen
 // cards of its multiple ranks and of its single ones, each at most 3. A full
 // line: its class.
-inline constexpr std::array<int8_t, kPatternCount> kDistinctIndex = {0,  1,  2,  -1, 3,  -1, -1, 4,  -1,
-                                                                     -1, -1, -1, -1, -1, -1, -1, -1, -1};
+inline constexpr std::array<int16_t, kPatternCount> kDistinctIndex = {0,  1,  2,  -1, 3,  -1, -1, 4,  -1,
+                                                                      -1, -1, -1, -1, -1, -1, -1, -1, -1};
 inline constexpr std::array<int8_t, kPatternCount> kMultipleIndex = {-1, -1, -1, 0,  -1, 1,  2,  -1, 3,
                                                                      4,  5,  6,  -1, -1, -1, -1, -1, -1};
 inline constexpr int kDistinctStates = (kFlushOutsCap + 2) * 4 * 4;

@@ -3,6 +3,10 @@
 # a UTF-8 locale and in plain ASCII, play with --json on any number of threads,
 # --version, and its answers to bad input.
 set -euo pipefail
+# has PATTERN: standard input holds a line that matches. It reads all of its
+# input (grep -q stops at the first match, and the program writing to it then
+# fails on the closed pipe, which pipefail counts).
+has() { grep "$@" >/dev/null; }
 tool="$1"
 dir=$(mktemp -d /tmp/talven-expert-XXXXXX)
 trap 'rm -rf "$dir"' EXIT
@@ -34,18 +38,18 @@ one=$("$tool" play --deals 30 --seed 3 --strength 3 --threads 1 --json | means)
 four=$("$tool" play --deals=30 --seed=3 --strength=3 --threads=4 --json | means)
 [ "$(wc -w <<<"$one")" -eq 5 ] || fail "play: four players and the difference expected: $one"
 [ "$one" = "$four" ] || fail "play: threads changed the results: $one / $four"
-"$tool" play --deals 5 --seed 3 --strength 2 | grep -q "^expert minus greedy (simple rules), same deals: " ||
+"$tool" play --deals 5 --seed 3 --strength 2 | has "^expert minus greedy (simple rules), same deals: " ||
   fail "play: text report"
 seed=$("$tool" play --deals 2 --strength 2 --json | grep -o '"seed":[0-9]*' | cut -d: -f2)
-"$tool" play --deals 2 --strength 2 | head -1 | grep -q "seed [0-9]* (picked; --seed [0-9]* plays the same deals)" ||
+"$tool" play --deals 2 --strength 2 | sed -n 1p | has "seed [0-9]* (picked; --seed [0-9]* plays the same deals)" ||
   fail "play without a seed"
-"$tool" play --deals 2 --strength 2 --seed "$seed" --json | grep -q '"seed":'"$seed"',"seed_picked":false' ||
+"$tool" play --deals 2 --strength 2 --seed "$seed" --json | has '"seed":'"$seed"',"seed_picked":false' ||
   fail "play --seed $seed"
 
 # The expert's own hands, recorded by play and rated back.
 "$tool" play --deals 2 --seed 4 --strength 20 --record "$dir/expert.jsonl" >/dev/null
 [ "$(wc -l <"$dir/expert.jsonl")" -eq 2 ] || fail "play --record: $(cat "$dir/expert.jsonl")"
-"$tool" rate "$dir/expert.jsonl" --strength 20 --plays 1 --json | grep -q '"sums":{"hands":2,' ||
+"$tool" rate "$dir/expert.jsonl" --strength 20 --plays 1 --json | has '"sums":{"hands":2,' ||
   fail "rate of the expert's record"
 
 # Inputs that are no file of hands: a word at once, never a wait or a growth.
@@ -62,7 +66,7 @@ set -e
 grep -qx "talven-expert: /dev/zero: is a device, not a file of hands" "$dir/err" || fail "/dev/zero: $(cat "$dir/err")"
 
 # Standard input: a pipe read to its end; a terminal refused, never waited on.
-"$tool" rate - --strength 5 --plays 1 <"$dir/hands.jsonl" 2>/dev/null | grep -q "^hand on line 1," ||
+"$tool" rate - --strength 5 --plays 1 <"$dir/hands.jsonl" 2>/dev/null | has "^hand on line 1," ||
   fail "rate - from a pipe"
 if command -v script >/dev/null; then
   script -qec "$tool rate - </dev/tty" /dev/null </dev/null >"$dir/tty" 2>&1 || true
@@ -82,6 +86,6 @@ set +e
 set -e
 [ "$status" -eq 2 ] || fail "bad option: status $status"
 grep -q "^talven-expert: --deals must be a whole number" "$dir/err" || fail "bad option: $(cat "$dir/err")"
-"$tool" --help | grep -q "^usage: talven-expert play" || fail "--help"
-"$tool" --version | grep -qx "talven-expert [0-9][0-9.]*" || fail "--version"
+"$tool" --help | has "^usage: talven-expert play" || fail "--help"
+"$tool" --version | has -x "talven-expert [0-9][0-9.]*" || fail "--version"
 echo "talven-expert: all checks passed"

@@ -87,15 +87,7 @@ TEST_F(Session, AFailingRecordIsKeptForTheEndAndNeverShown) {
   EXPECT_EQ(recorder.failure(), path + ": No such file or directory");
   // The screen is the game's own, whatever happened to the record.
   EXPECT_EQ(host.capture("statistics").Text().find("record"), std::string::npos);
-  char buffer[256] = {};
-  std::FILE* told = std::tmpfile();
-  ASSERT_NE(told, nullptr);
-  recorder.ReportFailure(told);
-  std::rewind(told);
-  const size_t n = std::fread(buffer, 1, sizeof buffer - 1, told);
-  std::fclose(told);
-  EXPECT_EQ(std::string(buffer, n),
-            "talven: 2 finished hands not recorded in " + path + ": No such file or directory\n");
+  EXPECT_EQ(recorder.FailureLine(), "talven: 2 finished hands not recorded in " + path + ": No such file or directory");
 }
 
 talven::FinishedHand SomeHand(int16_t total) {

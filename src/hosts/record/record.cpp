@@ -107,8 +107,4 @@ std::string HandRecorder::FailureLine() const {
          failure_;
 }
 
-void HandRecorder::ReportFailure(std::FILE* stream) const {
-  if (!failure_.empty()) std::fprintf(stream, "%s\n", FailureLine().c_str());
-}
-
 }  // namespace hosts

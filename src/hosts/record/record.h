@@ -10,7 +10,6 @@
 // first one is kept and told once, at exit.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 #include "game/talven.h"
@@ -37,8 +36,6 @@ class HandRecorder {
   // The failure as the line that tells it at the end of the run, without its
   // newline; empty while every hand was recorded.
   std::string FailureLine() const;
-  // Tells the failure, if any, on stream.
-  void ReportFailure(std::FILE* stream) const;
 
  private:
   std::string path_;
