@@ -10,6 +10,7 @@ import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   handSteps,
+  kFirefox,
   kNow,
   kWebDir,
   launch,
@@ -25,7 +26,6 @@ import puppeteer from 'puppeteer-core';
 const kCoachExpect = resolve(process.env.TALVEN_WEB_COACH_EXPECT ?? 'build/release/tests/talven_web_coach_expect');
 // A hand, then past its score sheet: the page hands it to the coach.
 const kSteps = [...handSteps(), 'Space'];
-const kFirefox = '/usr/bin/firefox-esr';
 
 let server;
 let chromium;

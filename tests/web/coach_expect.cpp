@@ -21,17 +21,6 @@
 
 namespace {
 
-bool NamedKeyCalled(std::string_view name, hosts::NamedKey* out) {
-  for (int i = 0; i < hosts::kNamedKeys; ++i) {
-    const auto key = static_cast<hosts::NamedKey>(i);
-    if (hosts::KeyName(key) == name) {
-      *out = key;
-      return true;
-    }
-  }
-  return false;
-}
-
 std::string Quoted(const std::string& text) {
   std::string s = "\"";
   for (char c : text) {
@@ -60,7 +49,7 @@ int main(int argc, char** argv) {
       host.SetClock(now);
     } else if (step.substr(0, 1) == "=") {
       host.Type(step.substr(1));
-    } else if (NamedKeyCalled(step, &named)) {
+    } else if (hosts::KeyNamed(step, &named)) {
       host.Press(named);
     } else {
       std::fprintf(stderr, "talven_web_coach_expect: %s: not a key or text\n", argv[i]);

@@ -41,17 +41,6 @@
 
 namespace {
 
-bool NamedKeyCalled(std::string_view name, hosts::NamedKey* out) {
-  for (int i = 0; i < hosts::kNamedKeys; ++i) {
-    const auto key = static_cast<hosts::NamedKey>(i);
-    if (hosts::KeyName(key) == name) {
-      *out = key;
-      return true;
-    }
-  }
-  return false;
-}
-
 bool WritePictures(const std::string& folder, const hosts::Snapshot& s, hosts::Look look) {
   hosts::TextScreen screen;
   screen.cells = s.cells;
@@ -125,7 +114,7 @@ int main(int argc, char** argv) {
       host.Capture(pictures.back());
     } else if (step.substr(0, 1) == "=") {
       host.Type(step.substr(1));
-    } else if (NamedKeyCalled(step, &named)) {
+    } else if (hosts::KeyNamed(step, &named)) {
       host.Press(named);
     } else {
       std::fprintf(stderr, "talven_web_expect: %s: not a key, text or picture\n", argv[i]);

@@ -112,6 +112,17 @@ pc::Key KeyFor(NamedKey key) { return FromWord(kKeys[static_cast<size_t>(key)].n
 
 std::string_view KeyName(NamedKey key) { return kKeys[static_cast<size_t>(key)].name; }
 
+bool KeyNamed(std::string_view name, NamedKey* out) {
+  for (int i = 0; i < kNamedKeys; ++i) {
+    const auto key = static_cast<NamedKey>(i);
+    if (KeyName(key) == name) {
+      *out = key;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool IsKeypadDigit(NamedKey key) {
   return (key >= NamedKey::kPad0 && key <= NamedKey::kPad9) || key == NamedKey::kPadPoint;
 }

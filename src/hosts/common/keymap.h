@@ -76,6 +76,8 @@ bool KeyFor(NamedKey key, Modifiers mods, pc::Key* out);
 pc::Key KeyFor(NamedKey key);
 // The key's name, as a person reads it: "Enter", "F1", "Pad 7".
 std::string_view KeyName(NamedKey key);
+// The key of that name, false for a name no key has.
+bool KeyNamed(std::string_view name, NamedKey* out);
 // The keypad's digits and point: with Num Lock off they are its cursor and
 // editing keys, which the table gives in their Shift column.
 bool IsKeypadDigit(NamedKey key);
